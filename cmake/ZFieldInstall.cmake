@@ -1,0 +1,17 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS zfield ziradiz EXPORT ZFieldTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/zfield/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zfield
+  FILES_MATCHING PATTERN "*.h")
+install(EXPORT ZFieldTargets NAMESPACE ZField:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZFieldConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZFieldConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZFieldConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZFieldConfig.cmake ${PROJECT_BINARY_DIR}/ZFieldConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zfield.pc.in ${PROJECT_BINARY_DIR}/zfield.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zfield.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

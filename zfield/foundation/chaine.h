@@ -1,0 +1,169 @@
+#pragma once
+// Chaine: the text type of the whole library.
+
+#include <cstdint>
+
+class CString;
+template <class T> class PTableau;
+
+// The two Windows-1252 case tables. Every comparison, search and match that ignores
+// case goes through UpperCaseTable; only Chaine::MakeLower uses LowerCaseTable. Both are
+// part of the stored data's definition (upper-case fields, dictionary order) and fixed.
+extern const unsigned char UpperCaseTable[256];
+extern const unsigned char LowerCaseTable[256];
+
+// A counted, zero-terminated text of 8-bit Windows-1252 characters, shared between copies
+// by reference count and copied on write.
+//
+// The object is one pointer, never null, to the first character of a block whose 12-byte
+// header lies just before it: reference count, size (length + 1) and capacity, each an
+// unsigned 32-bit word. An odd capacity marks a block of the general heap, an even one a
+// block of the process-wide pool, so a text made in one module may be released in another.
+// A text may hold zero bytes inside its length; operations handing it to C-library style
+// routines (AsLong, AsDouble, OemToAnsi, Reverse) see it only up to the first of them.
+//
+// Reference counts are not atomic: a Chaine and every copy sharing its block belong to one
+// thread at a time. Nothing throws; out-of-range arguments give the documented results.
+class Chaine {
+ public:
+  // The shared empty text.
+  Chaine();
+  // Null gives the empty text. A pointer value below 65536 is a string resource number:
+  // the text starts empty and, unless the number is 0, is loaded with LoadString.
+  // Otherwise a copy of the zero-terminated text.
+  Chaine(const char* text);
+  // A copy of count bytes (zero bytes included); count < 1 gives the empty text.
+  Chaine(const char* bytes, int count);
+  Chaine(const Chaine& other);
+  Chaine(const CString& text);
+  ~Chaine();
+
+  Chaine& operator=(const Chaine& other);
+  Chaine& operator=(const CString& text);
+  // Null gives the empty text; no resource-number rule here.
+  Chaine& operator=(const char* text);
+  // The decimal text of the value, as _ltoa / _ultoa write it in radix 10.
+  Chaine& operator=(int32_t value);
+  Chaine& operator=(uint32_t value);
+
+  // Access.
+  int Length() const;
+  bool IsEmpty() const;
+  operator const char*() const { return data_; }
+  const char* Data() const { return data_; }
+  // The byte at index (0 <= index <= Length(); Length() gives the terminator).
+  char operator[](int index) const { return data_[index]; }
+  char operator[](unsigned index) const { return data_[index]; }
+  char operator[](long index) const { return data_[index]; }
+  char operator[](unsigned long index) const { return data_[index]; }
+  // Makes the text unique and resizes it to n characters, keeping the first min(n, length)
+  // and writing a zero at n; added bytes are unspecified until written. n < 0 counts as 0.
+  void SetLength(int n);
+  // Makes the text unique and answers its characters for writing (Length() bytes and the
+  // terminator). The pointer is valid until the next change of the text.
+  char* WritableData();
+  // The last character, removed from the text; 0 and no change on an empty text.
+  char RemoveLast();
+
+  // Comparisons: -1, 0 or 1; 0 at once when both share a block.
+  int Compare(const Chaine& other) const;
+  int CompareNoCase(const Chaine& other) const;
+  // Upper-case images compared as signed bytes: the order of case-insensitive dictionaries.
+  int CompareNoCaseSigned(const Chaine& other) const;
+  bool EqualsNoCase(const Chaine& other) const;
+  // Byte equality; when equal, this object drops its block and shares the other's.
+  bool EqualsAndShare(const Chaine& other);
+  friend bool operator==(const Chaine& a, const Chaine& b);
+  friend bool operator==(const Chaine& a, const char* b);
+
+  // Case and code page, in place.
+  void MakeUpper();
+  void MakeLower();
+  void AnsiToOem();
+  void OemToAnsi();
+  void Reverse();
+
+  // Search; -1 means not found.
+  int Find(char c, bool noCase = false, int start = 0) const;
+  int Find(const Chaine& sub, bool noCase = false, int start = 0) const;
+  int FindOneOf(const Chaine& set, int start = 0) const;
+  bool Contains(char c) const;
+  int CountTokens(char sep, bool noCase = false) const;
+
+  // Sub-texts; the object is unchanged.
+  Chaine Left(int n) const;
+  Chaine Mid(int from) const;
+  Chaine Mid(int from, int count) const;
+  Chaine Right(int n) const;
+  Chaine SpanIncluding(const char* set) const;
+  Chaine SpanExcluding(const char* set) const;
+  Chaine Word(int from) const;
+  Chaine BeforeFirst(char sep, bool noCase = false) const;
+  Chaine BeforeFirst(const Chaine& sep, bool noCase = false) const;
+  Chaine AfterFirst(char sep, bool noCase = false) const;
+  Chaine AfterFirst(const Chaine& sep, bool noCase = false) const;
+  Chaine Token(char sep, int index, bool noCase = false, bool toEnd = false) const;
+  Chaine Group(char open, char close, int n, bool noCase = false) const;
+  Chaine ToCRLF() const;
+
+  // Changes in place.
+  Chaine& operator+=(const Chaine& s);
+  Chaine& operator+=(const char* s);
+  Chaine& operator+=(char c);
+  friend Chaine operator+(const Chaine& a, const Chaine& b);
+  friend Chaine operator+(const Chaine& a, const char* b);
+  friend Chaine operator+(const char* a, const Chaine& b);
+  friend Chaine operator+(const Chaine& a, char b);
+  friend Chaine operator+(char a, const Chaine& b);
+  void AppendWithSeparator(char sep, const Chaine& item);
+  void Insert(int pos, const Chaine& s);
+  void Delete(int pos, int count = 1);
+  void Replace(int pos, int count, const Chaine& s);
+  int ReplaceFirst(const Chaine& sub, const Chaine& with, bool noCase = false, int start = 0);
+  void Remove(char c);
+  void TrimLeft(char c = ' ');
+  void TrimRight(char c = ' ');
+  void PadLeft(int width, char c = ' ');
+  void PadRight(int width, char c = ' ');
+  void Quote(char q = '"');
+  Chaine ExtractToken(char sep, int index = 0, bool noCase = false);
+  Chaine ExtractLine(int index = 0);
+  void Wrap(int width);
+  // Fills exactly size bytes of buffer: the characters then pad; when the text does not fit,
+  // its first size - 1 characters and pad in the last byte. No other terminator is written.
+  void CopyTo(char* buffer, unsigned size, char pad = '\0') const;
+
+  // Numbers, formatting and resources.
+  // Every space removed, then read as atoi reads: 0 when there is no digit.
+  int32_t AsLong() const;
+  // Read by ReadDouble with the decimal separators ".,".
+  double AsDouble() const;
+  void SetHex(const unsigned char* bytes, unsigned count);
+  uint32_t HexValue() const;
+  // Exactly what the C library's vsprintf gives, with the Windows size prefixes: h is
+  // 16-bit, l is 32-bit, I64 and ll are 64-bit. Returns the object.
+  Chaine& Format(const char* format, ...);
+  // True when the loaded resource text is not empty.
+  bool LoadString(unsigned number);
+
+  // Lists and wildcard patterns.
+  PTableau<Chaine> Split(char sep, bool noCase = false) const;
+  Chaine& Join(char sep, const PTableau<Chaine>& items);
+  // Characters of text consumed by the match of pattern, 0 for no match. Captures of the
+  // stars go to captures, in the order of the stars, when it is given.
+  static int MatchPattern(const char* text, const char* pattern, bool noCase, bool whole,
+                          PTableau<Chaine>* captures);
+  bool IsLike(const Chaine& pattern, int start = 0) const;
+  Chaine FindPattern(const Chaine& pattern, int& pos, PTableau<Chaine>& captures, int start = 0,
+                     bool noCase = false) const;
+  PTableau<Chaine> Captures(const Chaine& pattern, int start = 0) const;
+  PTableau<Chaine> CapturesNoCase(const Chaine& pattern, int start = 0) const;
+
+  // Block introspection, for owners that decide when to copy and for tests.
+  uint32_t ReferenceCount() const;
+  uint32_t BlockCapacity() const;
+  bool SharesBlockWith(const Chaine& other) const { return data_ == other.data_; }
+
+ private:
+  char* data_;
+};

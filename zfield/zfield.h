@@ -1,0 +1,16 @@
+#pragma once
+// ZField: typed values, records, keys and descriptions for indexed record files.
+// This umbrella header gives the whole public interface; each subsystem adds its headers
+// to its own section below.
+
+// Foundation: texts, containers, the block pool, text lists.
+#include <zfield/foundation/chaine.h>
+
+// Value types: fixed-point numbers, dates and times, timestamps, binary values, rich text.
+
+// Type system: catalogue, handlers, registries.
+
+// Variants.
+
+// Dictionary binding and descriptions.
+// Records, keys, extracts, field trees, compact property text.
