@@ -1,0 +1,276 @@
+// The text forms of sDate: writing, reading and recognising the nine formats.
+
+#include <zfield/values/date.h>
+#include <zfield/values/date_names.h>
+#include <zfield/values/text_fields.h>
+
+namespace {
+
+using text_fields::CharsValue;
+using text_fields::FieldValue;
+using text_fields::IsDigit;
+using text_fields::Value;
+using text_fields::Within;
+
+bool IsDateSeparator(char c) { return c == '/' || c == '-' || c == ' ' || c == '.'; }
+
+// Position of the first separator character, -1 when there is none.
+int FirstDateSeparator(const Chaine& text) {
+  const int length = text.Length();
+  for (int i = 0; i < length; ++i) {
+    if (IsDateSeparator(text[i])) return i;
+  }
+  return -1;
+}
+
+// The text with every run of spaces reduced to one space.
+Chaine CollapseSpaces(const Chaine& text) {
+  const int length = text.Length();
+  int i = 1;
+  while (i < length && !(text[i] == ' ' && text[i - 1] == ' ')) ++i;
+  if (i >= length) return text;
+  Chaine collapsed = text;
+  char* characters = collapsed.WritableData();
+  int kept = i;
+  for (; i < length; ++i) {
+    if (characters[i] == ' ' && characters[kept - 1] == ' ') continue;
+    characters[kept++] = characters[i];
+  }
+  collapsed.SetLength(kept);
+  return collapsed;
+}
+
+// 1-12 for a month name of either list, compared ignoring case; 0 for any other word.
+uint8_t MonthFromName(const Chaine& word) {
+  for (int i = 0; i < MonthNameCount; ++i) {
+    if (word.EqualsNoCase(MonthNames[i])) return static_cast<uint8_t>(i + 1);
+  }
+  for (int i = 0; i < MonthNameCount; ++i) {
+    if (word.EqualsNoCase(MonthNamesUpper[i])) return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
+
+// Two-digit years: 0-70 are 2000-2070, 71-99 are 1971-1999; longer years stand as written.
+uint16_t PlaceInCentury(uint16_t year) {
+  if (year <= 70) return static_cast<uint16_t>(year + 2000);
+  if (year <= 99) return static_cast<uint16_t>(year + 1900);
+  return year;
+}
+
+// How each input format lays out its fields.
+enum class Layout : uint8_t {
+  Separated,  // fields cut at the first separator character of the text
+  Fixed,      // fields at fixed character positions
+  Named,      // day, month name and year as words
+};
+
+// Where a field is: a field number of a separated text, or count characters from start
+// (count -1: to the end). A start of -1 means the format has no such field: it reads 0.
+struct FieldPlace {
+  int8_t start;
+  int8_t count;
+};
+constexpr FieldPlace kNone{-1, 0};
+
+struct DateReading {
+  Layout layout;
+  uint8_t minimumLength;  // of a Fixed text; a shorter text gives the empty date
+  FieldPlace day, month, year;
+  bool century;            // a two-digit year is placed in a century
+  bool centuryNeedsMonth;  // ... only when a month was read
+};
+
+// Indexed by format number.
+constexpr DateReading kDateReadings[10] = {
+    {},
+    /* 1 DD S MM S YY   */ {Layout::Separated, 0, {0, 0}, {1, 0}, {2, 0}, true, true},
+    /* 2 DDMMYY         */ {Layout::Fixed, 6, {0, 2}, {2, 2}, {4, -1}, true, false},
+    /* 3 DD S MM S YYYY */ {Layout::Separated, 0, {0, 0}, {1, 0}, {2, 0}, true, true},
+    /* 4 DDMMYYYY       */ {Layout::Fixed, 8, {0, 2}, {2, 2}, {4, -1}, false, false},
+    /* 5 YYYYMMDD       */ {Layout::Fixed, 8, {6, -1}, {4, 2}, {0, 4}, false, false},
+    /* 6 MMYY           */ {Layout::Fixed, 4, kNone, {0, 2}, {2, -1}, true, false},
+    /* 7 MM S YY        */ {Layout::Separated, 0, kNone, {0, 0}, {1, 0}, true, true},
+    /* 8 YYYY S MM S DD */ {Layout::Separated, 0, {2, 0}, {1, 0}, {0, 0}, true, false},
+    /* 9 DD Month YYYY  */ {Layout::Named, 0, kNone, kNone, kNone, false, false},
+};
+
+int32_t ReadField(const Chaine& text, Layout layout, char separator, FieldPlace place) {
+  if (place.start < 0) return 0;
+  if (layout == Layout::Separated) return FieldValue(text, separator, place.start);
+  if (place.count < 0) return CharsValue(text, place.start);
+  return CharsValue(text, place.start, place.start + place.count - 1);
+}
+
+}  // namespace
+
+Chaine DateToText(const sDate& date, int format, char separator) {
+  if (date.day == 0 && date.month == 0 && date.year == 0) return Chaine("00/00/00");
+  const int d = date.day;
+  const int m = date.month;
+  const int y = date.year;
+  const int y2 = date.year % 100;
+  const int s = separator;
+  const bool monthYear = date.day == 0;
+  Chaine text;
+  switch (format) {
+    case 1:
+      return monthYear ? text.Format("%02d%c%02.2d", m, s, y2)
+                       : text.Format("%02d%c%02d%c%02.2d", d, s, m, s, y2);
+    case 2:
+      return monthYear ? text.Format("%02d%02.2d", m, y2) : text.Format("%02d%02d%02.2d", d, m, y2);
+    case 3:
+      return monthYear ? text.Format("%02d%c%04.4d", m, s, y)
+                       : text.Format("%02d%c%02d%c%04.4d", d, s, m, s, y);
+    case 4:
+      return monthYear ? text.Format("%02d%04.4d", m, y) : text.Format("%02d%02d%04.4d", d, m, y);
+    case 5:
+      return text;
+    case 6:
+      return text.Format("%02d%02.2d", m, y2);
+    case 7:
+      return text.Format("%02d%c%02.2d", m, s, y2);
+    case 8:
+      return monthYear ? text.Format("%04.4d%c%02.2d", y, s, m)
+                       : text.Format("%04.4d%c%02d%c%02d", y, s, m, s, d);
+    case 9: {
+      // A month outside 1-12 has no name to write: no text, as for formats without a form.
+      if (m < 1 || m > 12) return text;
+      const char* name = MonthNames[m - 1].Data();
+      return monthYear ? text.Format("%s %04.4d", name, y) : text.Format("%02d %s %04.4d", d, name, y);
+    }
+    default:
+      return text;
+  }
+}
+
+bool DateFromText(sDate& date, Chaine text, int format) {
+  text.TrimLeft(' ');
+  text.TrimRight(' ');
+  date = sDate{};
+  if (text.IsEmpty()) return true;
+  if (format == -1) {
+    format = DetectDateFormat(text);
+    if (format == 0) return false;
+  }
+  if (format < 1 || format > 9) return false;
+
+  const DateReading& reading = kDateReadings[format];
+  char separator = ' ';
+  switch (reading.layout) {
+    case Layout::Named: {
+      const Chaine words = CollapseSpaces(text);
+      date.day = static_cast<uint8_t>(Value(words.Token(' ', 0)));
+      date.month = MonthFromName(words.Token(' ', 1));
+      date.year = static_cast<uint16_t>(Value(words.Token(' ', 2)));
+      return DateIsValid(date);
+    }
+    case Layout::Fixed:
+      if (text.Length() < reading.minimumLength) return false;
+      break;
+    case Layout::Separated: {
+      const int at = FirstDateSeparator(text);
+      if (at < 0) return false;
+      separator = text[at];
+      break;
+    }
+  }
+  // Each value keeps the low bits its field holds.
+  date.day = static_cast<uint8_t>(ReadField(text, reading.layout, separator, reading.day));
+  date.month = static_cast<uint8_t>(ReadField(text, reading.layout, separator, reading.month));
+  date.year = static_cast<uint16_t>(ReadField(text, reading.layout, separator, reading.year));
+  if (reading.century && (!reading.centuryNeedsMonth || date.month != 0)) {
+    date.year = PlaceInCentury(date.year);
+  }
+  return DateIsValid(date);
+}
+
+// Recognition by the length of the trimmed text, then by where its separators stand; each
+// length has its own shapes, and a shape whose checks fail is not a date. The range checks
+// only tell shapes apart: DateFromText decides validity.
+int DetectDateFormat(const Chaine& text) {
+  Chaine t = text;
+  t.TrimLeft(' ');
+  t.TrimRight(' ');
+  const int n = t.Length();
+  const auto sep = [&t](int i) { return IsDateSeparator(t[i]); };
+  const auto digit = [&t](int i) { return IsDigit(t[i]); };
+  const auto chars = [&t](int from, int to) { return CharsValue(t, from, to); };
+  const auto rest = [&t](int from) { return CharsValue(t, from); };
+  const int firstSeparator = FirstDateSeparator(t);
+
+  switch (n) {
+    case 0:
+      return 1;
+    case 1:
+    case 2:
+    case 3:
+      return 0;
+    case 4:
+      // The only separated text this short is the blank mask of format 1.
+      if (firstSeparator >= 0) return t == "/  /" ? 1 : 0;
+      return Within(chars(0, 1), 0, 12) && rest(2) >= 0 ? 6 : 0;
+    case 5:
+      return sep(2) && Within(chars(0, 1), 0, 12) && rest(3) >= 0 ? 7 : 0;
+    case 6:
+      if (!sep(1)) {
+        return Within(chars(0, 1), 1, 31) && Within(chars(2, 3), 0, 12) && rest(4) >= 0 ? 2 : 0;
+      }
+      return t[3] == t[1] && digit(0) && digit(2) && rest(4) >= 0 ? 1 : 0;
+    case 7:
+      if (firstSeparator <= 0) return 0;
+      if (!sep(1) && sep(2)) {
+        return t[4] == t[2] && Within(chars(0, 1), 0, 31) && digit(3) && rest(5) >= 0 ? 1 : 0;
+      }
+      if (sep(1)) {
+        return t[4] == t[1] && digit(0) && Within(chars(2, 3), 0, 12) && rest(5) >= 0 ? 1 : 0;
+      }
+      return 0;
+    case 8:
+      if (firstSeparator <= 0) {
+        if (Within(chars(0, 1), 0, 31) && Within(chars(2, 3), 0, 12) && rest(4) > 1300) return 4;
+        return Within(chars(4, 5), 0, 12) && chars(0, 3) >= 0 ? 5 : 0;
+      }
+      if (sep(2)) {
+        return t[5] == t[2] && Within(chars(0, 1), 0, 31) && Within(chars(3, 4), 0, 12) &&
+                       rest(6) >= 0
+                   ? 1
+                   : 0;
+      }
+      if (sep(1)) return t[3] == t[1] && digit(0) && digit(2) && rest(4) >= 0 ? 3 : 0;
+      return sep(4) && t[6] == t[4] && digit(5) && digit(7) && chars(0, 3) >= 0 ? 8 : 0;
+    case 9:
+      if (!sep(4)) return 0;
+      if (firstSeparator == 4) {  // year first
+        if (sep(6)) {
+          return t[6] == t[4] && Within(rest(7), 0, 31) && digit(5) && chars(0, 3) >= 0 ? 8 : 0;
+        }
+        return t[7] == t[4] && digit(8) && Within(chars(5, 6), 0, 12) && chars(0, 3) >= 0 ? 8 : 0;
+      }
+      if (!sep(1)) {
+        return t[2] == t[4] && Within(chars(0, 1), 0, 31) && digit(3) && rest(5) >= 0 ? 3 : 0;
+      }
+      return t[1] == t[4] && digit(0) && Within(chars(2, 3), 0, 12) && rest(5) >= 0 ? 3 : 0;
+    case 10:
+      if (sep(2)) {
+        return t[5] == t[2] && Within(chars(0, 1), 0, 31) && Within(chars(3, 4), 0, 12) &&
+                       rest(6) >= 0
+                   ? 3
+                   : 0;
+      }
+      return t[7] == t[4] && Within(rest(8), 0, 31) && Within(chars(5, 6), 0, 12) &&
+                     chars(0, 3) >= 0
+                 ? 8
+                 : 0;
+    default: {
+      // Eleven characters or more: day, month name and year.
+      const Chaine words = CollapseSpaces(t);
+      if (words.CountTokens(' ') != 3) return 0;
+      return Within(Value(words.Token(' ', 0)), 0, 31) &&
+                     Within(Value(words.Token(' ', 2)), 0, 9999) &&
+                     MonthFromName(words.Token(' ', 1)) != 0
+                 ? 9
+                 : 0;
+    }
+  }
+}
