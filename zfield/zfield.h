@@ -7,8 +7,10 @@
 #include <zfield/foundation/chaine.h>
 
 // Value types: fixed-point numbers, dates and times, timestamps, binary values, rich text.
+#include <zfield/values/currency.h>
 #include <zfield/values/date.h>
 #include <zfield/values/date_names.h>
+#include <zfield/values/number_text.h>
 #include <zfield/values/time_of_day.h>
 
 // Type system: catalogue, handlers, registries.
