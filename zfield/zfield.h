@@ -7,10 +7,12 @@
 #include <zfield/foundation/chaine.h>
 
 // Value types: fixed-point numbers, dates and times, timestamps, binary values, rich text.
+#include <zfield/values/blob.h>
 #include <zfield/values/currency.h>
 #include <zfield/values/date.h>
 #include <zfield/values/date_names.h>
 #include <zfield/values/number_text.h>
+#include <zfield/values/rtf.h>
 #include <zfield/values/time_of_day.h>
 
 // Type system: catalogue, handlers, registries.
