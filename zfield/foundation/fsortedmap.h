@@ -1,0 +1,145 @@
+#pragma once
+// FSortedMap: the map kept in ascending key order, searched by bisection from the cursor.
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include <zfield/foundation/chaine.h>
+#include <zfield/foundation/fassociative.h>
+
+// The order of FSortedMap<K, V> keys: Compare(a, b) answers -1, 0 or 1. Integers and
+// enumerations order by value, signed or unsigned as their type is; texts (Chaine) by
+// unsigned bytes up to the first zero, as strcmp does. A key type of its own specialises
+// this template beside its definition.
+template <class K>
+struct SortedKeyOrder {
+  static_assert(std::is_integral_v<K> || std::is_enum_v<K>,
+                "specialise SortedKeyOrder<K> for this key type");
+  static int Compare(const K& a, const K& b) { return a < b ? -1 : b < a ? 1 : 0; }
+};
+
+template <>
+struct SortedKeyOrder<Chaine> {
+  static int Compare(const Chaine& a, const Chaine& b) {
+    if (a.SharesBlockWith(b)) return 0;
+    const int order = std::strcmp(a.Data(), b.Data());
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
+};
+
+// A map whose nodes stay in ascending order of Compare, with no two equal keys. Look-ups
+// start at the cursor, so runs of neighbouring keys and ascending appends cost one or two
+// comparisons each. Same ownership and threading as FAssociative.
+template <class K, class V>
+class FSortedMap : public FAssociative<K, V> {
+  using Base = FAssociative<K, V>;
+
+ public:
+  using Base::None;
+
+  int Compare(const K& a, const K& b) const override { return SortedKeyOrder<K>::Compare(a, b); }
+  // See FAssociative::FindMode for the answers when key is absent.
+  uint32_t Find(const K& key, int mode = Base::kFindEqual) override;
+  // The node keeps its address; only its slot moves to the place newKey takes in the order.
+  bool ChangeKey(const K& oldKey, const K& newKey) override;
+};
+
+template <class K, class V>
+uint32_t FSortedMap<K, V>::Find(const K& key, int mode) {
+  if (mode < Base::kFindEqual || mode > Base::kFindPlace) mode = Base::kFindEqual;
+  const uint32_t n = this->GetSize();
+  if (n == 0) {
+    return this->iAnswer(mode == Base::kFindInsert ? this->iInsertNode(0, key) : None);
+  }
+
+  const uint32_t cursor = this->iCursor();
+  const uint32_t start = cursor != None ? cursor : (n - 1) / 2;
+  int order = Compare(key, this->GetKey(start));
+  if (order == 0) return this->iAnswer(start);
+
+  uint32_t low;
+  uint32_t high;
+  bool beforeFirst = false;
+  bool afterLast = false;
+  if (order < 0) {
+    if (start == 0) {
+      beforeFirst = true;
+    } else {
+      order = Compare(key, this->GetKey(0));
+      if (order == 0) return this->iAnswer(0);
+      beforeFirst = order < 0;
+    }
+    low = 0;
+    high = start;
+  } else {
+    if (start == n - 1) {
+      afterLast = true;
+    } else {
+      order = Compare(key, this->GetKey(n - 1));
+      if (order == 0) return this->iAnswer(n - 1);
+      afterLast = order > 0;
+    }
+    low = start;
+    high = n - 1;
+  }
+
+  if (beforeFirst) {
+    switch (mode) {
+      case Base::kFindNextGreater:
+      case Base::kFindPlace:
+        return this->iAnswer(0);
+      case Base::kFindInsert:
+        return this->iAnswer(this->iInsertNode(0, key));
+      default:
+        return this->iAnswer(None);
+    }
+  }
+  if (afterLast) {
+    switch (mode) {
+      case Base::kFindInsert:
+        return this->iAnswer(this->iInsertNode(n, key));
+      case Base::kFindPlace:
+        return this->iAnswer(n);
+      default:
+        return this->iAnswer(None);
+    }
+  }
+
+  // The key lies strictly between the keys at low and high.
+  while (high - low > 1) {
+    const uint32_t mid = low + (high - low) / 2;
+    order = Compare(key, this->GetKey(mid));
+    if (order == 0) return this->iAnswer(mid);
+    if (order < 0) {
+      high = mid;
+    } else {
+      low = mid;
+    }
+  }
+  switch (mode) {
+    case Base::kFindNextGreater:
+    case Base::kFindPlace:
+      return this->iAnswer(high);
+    case Base::kFindLastSmaller:
+      return this->iAnswer(low);
+    case Base::kFindInsert:
+      return this->iAnswer(this->iInsertNode(high, key));
+    default:
+      return this->iAnswer(None);
+  }
+}
+
+template <class K, class V>
+bool FSortedMap<K, V>::ChangeKey(const K& oldKey, const K& newKey) {
+  if (Find(newKey) != None) return false;
+  const uint32_t index = Find(oldKey);
+  if (index == None) return false;
+  // Where newKey belongs among the current nodes, old node included.
+  const uint32_t place = Find(newKey, Base::kFindPlace);
+  const uint32_t target = place > index ? place - 1 : place;
+  this->iKey(index) = newKey;
+  this->iMoveNode(index, target);
+  this->iAnswer(target);
+  return true;
+}
