@@ -1,6 +1,8 @@
 // The text forms of sDate: writing, reading and recognising the nine formats.
 
 #include <zfield/values/date.h>
+
+#include <zfield/module/module.h>
 #include <zfield/values/date_names.h>
 #include <zfield/values/text_fields.h>
 
@@ -42,6 +44,7 @@ Chaine CollapseSpaces(const Chaine& text) {
 
 // 1-12 for a month name of either list, compared ignoring case; 0 for any other word.
 uint8_t MonthFromName(const Chaine& word) {
+  EnsureModuleStarted();  // the name tables are made by the module's start-up
   for (int i = 0; i < MonthNameCount; ++i) {
     if (word.EqualsNoCase(MonthNames[i])) return static_cast<uint8_t>(i + 1);
   }
@@ -136,6 +139,7 @@ Chaine DateToText(const sDate& date, int format, char separator) {
     case 9: {
       // A month outside 1-12 has no name to write: no text, as for formats without a form.
       if (m < 1 || m > 12) return text;
+      EnsureModuleStarted();  // the name tables are made by the module's start-up
       const char* name = MonthNames[m - 1].Data();
       return monthYear ? text.Format("%s %04.4d", name, y) : text.Format("%02d %s %04.4d", d, name, y);
     }
