@@ -1,0 +1,102 @@
+// The library's start-up and unload.
+//
+// LibraryModule is the one start-up object: its constructor builds the library's process-wide
+// state step by step in a fixed order, registering on the exit list how to undo each step
+// right after the step; its destructor runs the exit list in reverse. It is built by this
+// module's static initialisation, or earlier by the first use that needs it (another shared
+// object's static initialisation, or another translation unit's when the library is linked
+// statically), and destroyed when the module unloads or the process exits.
+
+#include <zfield/module/module.h>
+
+#include <zfield/foundation/block_storage.h>
+#include <zfield/foundation/constant_texts.h>
+#include <zfield/module/module_exit_list.h>
+#include <zfield/platform/critical_section.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+class LibraryModule {
+ public:
+  LibraryModule() {
+    // The block allocator: every text block comes from it, so it is first in and last out.
+    BlockStorage::AttachModule();
+    ModuleExitList::Add(&BlockStorage::DetachModule);
+
+    // The foundation's constant texts (the empty text is static data and needs no step).
+    BuildLineBreakText();
+    ModuleExitList::Add(&ReleaseLineBreakText);
+
+    // Date and time name tables.
+
+    // RTF constant texts.
+
+    // Cursor-description keywords.
+
+    // Field-tree statics.
+
+    // Handler registrations.
+
+    // Null-handler registration.
+
+    // Hexadecimal digit table.
+    BuildHexDigitText();
+    ModuleExitList::Add(&ReleaseHexDigitText);
+
+    // Module handle record.
+
+    // Extension-module start-up.
+  }
+
+  ~LibraryModule() {
+    // Extension-module shutdown comes first, before any static goes.
+
+    ModuleExitList::RunInReverse();
+  }
+
+  LibraryModule(const LibraryModule&) = delete;
+  LibraryModule& operator=(const LibraryModule&) = delete;
+};
+
+enum class Stage { NotStarted, Starting, Started, Stopped };
+
+// Start-up may be asked for from several places at once before load has finished, and asked
+// for again from inside itself (a step using what an earlier step built): the lock is
+// recursive and the stage says what a caller finds.
+constinit CriticalSection g_startLock;
+constinit std::atomic<Stage> g_stage{Stage::NotStarted};
+alignas(LibraryModule) constinit unsigned char g_moduleStorage[sizeof(LibraryModule)] = {};
+
+LibraryModule* Module() { return std::launder(reinterpret_cast<LibraryModule*>(g_moduleStorage)); }
+
+void StopModule() {
+  LockGuard guard(g_startLock);
+  if (g_stage.load(std::memory_order_relaxed) != Stage::Started) return;
+  Module()->~LibraryModule();
+  g_stage.store(Stage::Stopped, std::memory_order_release);
+}
+
+// This module's static initialisation: start-up now, unless a first use came earlier.
+struct StartAtLoad {
+  StartAtLoad() { EnsureModuleStarted(); }
+};
+StartAtLoad g_startAtLoad;
+
+}  // namespace
+
+void EnsureModuleStarted() {
+  if (g_stage.load(std::memory_order_acquire) != Stage::NotStarted) return;
+  LockGuard guard(g_startLock);
+  if (g_stage.load(std::memory_order_relaxed) != Stage::NotStarted) return;
+  g_stage.store(Stage::Starting, std::memory_order_relaxed);
+  new (g_moduleStorage) LibraryModule;
+  // Registered now, the unload runs after the destructors of every static built from here
+  // on, including the one whose construction asked for start-up; with a shared library it
+  // runs when the library is unloaded.
+  std::atexit(&StopModule);
+  g_stage.store(Stage::Started, std::memory_order_release);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Module handles and string resources, as the library finds texts given by resource number.
+//
+// An application registers each of its modules (a handle is made per module) and gives each
+// module its string tables. Lookups walk the modules in registration order, as MFC walks its
+// resource chain: the first module holding the string block of a number answers for it, even
+// when that block lacks the number itself. All operations may be called from any thread.
+
+#include <cstddef>
+#include <cstdint>
+
+struct ResourceModule;
+// Identifies a registered module until it is unregistered; null is no module.
+using HINSTANCE = ResourceModule*;
+
+// Resource type of string tables.
+inline constexpr int RT_STRING = 6;
+
+// One entry of a string table: the number and its zero-terminated Windows-1252 text.
+struct StringResource {
+  uint32_t id;
+  const char* text;
+};
+
+// Adds a module at the end of the chain. The name is only for people reading a debugger.
+HINSTANCE RegisterResourceModule(const char* name);
+// Takes the module out of the chain and forgets its tables; the handle is then invalid.
+void UnregisterResourceModule(HINSTANCE module);
+
+// Copies count entries into the module's string tables; an entry with a number the module
+// already holds replaces it, a null text counts as empty. False for an unknown module.
+bool AddStringTable(HINSTANCE module, const StringResource* entries, size_t count);
+
+// The string block holding a number: strings are kept by sixteen.
+constexpr uint32_t StringBlockOf(uint32_t id) { return id / 16 + 1; }
+
+// The first module, in registration order, holding the resource of that name and type (for
+// RT_STRING the name is a string block number); null when none holds it.
+HINSTANCE AfxFindResourceHandle(uint32_t name, int type);
+
+// Copies the string id of module into buffer, at most bufferMax - 1 characters and a
+// terminator, and returns the number of characters copied; 0 when the module lacks it, the
+// module is null or bufferMax < 1.
+int LoadStringA(HINSTANCE module, uint32_t id, char* buffer, int bufferMax);
