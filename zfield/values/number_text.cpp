@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include <zfield/values/currency.h>
 
@@ -328,7 +329,10 @@ Chaine DoubleToText(double value, int precision, int maxWidth, char separator,
 
   std::string text;
   if (static_cast<int64_t>(integerText.size()) > maxWidth) {
-    const std::string exponent = "E" + std::to_string(static_cast<int64_t>(point) - 1);
+    char exponentText[16] = {'E'};
+    const char* exponentEnd =
+        std::to_chars(exponentText + 1, exponentText + sizeof exponentText, point - 1).ptr;
+    const std::string_view exponent(exponentText, static_cast<size_t>(exponentEnd - exponentText));
     const int64_t room = maxWidth - static_cast<int64_t>(exponent.size());
     // An overflow marker, not a zero: emptyForZero leaves it.
     if (room <= 0 || digits.empty()) return Chaine("+++");
