@@ -13,6 +13,7 @@
 #include <zfield/foundation/constant_texts.h>
 #include <zfield/module/module_exit_list.h>
 #include <zfield/platform/critical_section.h>
+#include <zfield/values/rtf.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,6 +35,8 @@ class LibraryModule {
     // Date and time name tables.
 
     // RTF constant texts.
+    BuildRtfConstantTexts();
+    ModuleExitList::Add(&DestroyRtfConstantTexts);
 
     // Cursor-description keywords.
 
