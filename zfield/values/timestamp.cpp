@@ -1,0 +1,259 @@
+#include <zfield/values/timestamp.h>
+
+#include <zfield/values/timezone.h>
+
+namespace {
+
+// Days before each month in an ordinary year.
+constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr uint32_t kDaysPer400Years = 146097;
+constexpr uint32_t kDaysPer100Years = 36524;
+constexpr uint32_t kDaysPer4Years = 1461;
+
+constexpr bool IsLeap(int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// DayCount on wide integers: months outside 1-12 carry into the year first.
+int64_t Days(int64_t year, int64_t month, int64_t day) {
+  int64_t monthIndex = month - 1;
+  int64_t carry = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
+  year += carry;
+  monthIndex -= carry * 12;
+  int64_t p = year - 1;
+  int64_t days = 365 * p + p / 4 - p / 100 + p / 400 + kDaysBeforeMonth[monthIndex] + day - 1;
+  if (monthIndex > 1 && IsLeap(year)) ++days;
+  return days;
+}
+
+int64_t WeekDayOf(int64_t days) { return ((days + 1) % 7 + 7) % 7; }
+
+int64_t TransitionDays(int64_t year, int64_t month, int64_t dayOfWeek, int64_t occurrence) {
+  dayOfWeek %= 7;
+  if (occurrence <= 4) {
+    int64_t first = Days(year, month, 1);
+    return first + (dayOfWeek - WeekDayOf(first) + 7) % 7 + 7 * (occurrence - 1);
+  }
+  int64_t last = Days(year, month + 1, 1) - 1;
+  return last - (WeekDayOf(last) - dayOfWeek + 7) % 7;
+}
+
+}  // namespace
+
+void ZTimeStamp::SetUnits(TimeUnit u, int32_t n) {
+  ticks_ = static_cast<uint64_t>(static_cast<int64_t>(n)) * TicksOf(u);
+}
+
+void ZTimeStamp::AddUnits(TimeUnit u, int32_t n) {
+  ticks_ += static_cast<uint64_t>(static_cast<int64_t>(n)) * TicksOf(u);
+}
+
+int64_t ZTimeStamp::Count(TimeUnit u) const {
+  const uint64_t unit = TicksOf(u);
+  if (unit == 0) return 0;
+  // Floor division of the signed count plus half a unit: the nearest unit, halves up.
+  const uint64_t shifted = ticks_ + unit / 2;
+  const int64_t value = static_cast<int64_t>(shifted);
+  const int64_t size = static_cast<int64_t>(unit);
+  int64_t quotient = value / size;
+  if (value % size < 0) --quotient;
+  return quotient;
+}
+
+int32_t DayCount(uint16_t year, uint16_t month, uint16_t day) {
+  return static_cast<int32_t>(Days(year, month, day));
+}
+
+sDate DateFromDayCount(uint32_t days) {
+  uint32_t cycles = days / kDaysPer400Years;
+  uint32_t rest = days % kDaysPer400Years;
+  uint32_t centuries = rest / kDaysPer100Years;
+  if (centuries == 4) centuries = 3;  // the last day of a cycle stays in its century
+  rest -= centuries * kDaysPer100Years;
+  uint32_t groups = rest / kDaysPer4Years;
+  rest %= kDaysPer4Years;
+  uint32_t years = rest / 365;
+  if (years == 4) years = 3;  // the last day of a group is the 366th of its leap year
+  rest -= years * 365;
+  const uint32_t year = cycles * 400 + centuries * 100 + groups * 4 + years + 1;
+
+  const uint8_t* lengths = MonthLengthTable[IsLeap(year) ? 1 : 0];
+  uint32_t month = 1;
+  while (month < 12 && rest >= lengths[month]) rest -= lengths[month++];
+  sDate date;
+  date.day = static_cast<uint8_t>(rest + 1);
+  date.month = static_cast<uint8_t>(month);
+  date.year = static_cast<uint16_t>(year);
+  return date;
+}
+
+int32_t TransitionDay(uint16_t year, uint16_t month, uint16_t dayOfWeek, uint16_t occurrence) {
+  return static_cast<int32_t>(TransitionDays(year, month, dayOfWeek, occurrence));
+}
+
+int WeekDay(uint32_t days) { return static_cast<int>(WeekDayOf(days)); }
+
+TimeStampFields TimeStampToFields(const ZTimeStamp& ts) {
+  // Round to the millisecond first and read date and time from the same rounded count, so
+  // that a moment just before midnight cannot read as the midnight that starts its own day.
+  const uint64_t milliseconds = (ts.Ticks() + TimeUnitTicks[TU_MILLISECOND] / 2) /
+                                TimeUnitTicks[TU_MILLISECOND];
+  const uint64_t days = milliseconds / 86'400'000u;
+  const uint64_t ofDay = milliseconds % 86'400'000u;
+  const sDate date = DateFromDayCount(static_cast<uint32_t>(days));
+  TimeStampFields fields;
+  fields.year = date.year;
+  fields.month = date.month;
+  fields.day = date.day;
+  fields.dayOfWeek = static_cast<uint16_t>(WeekDayOf(static_cast<int64_t>(days)));
+  fields.millisecond = static_cast<uint16_t>(ofDay % 1000);
+  fields.second = static_cast<uint16_t>(ofDay / 1000 % 60);
+  fields.minute = static_cast<uint16_t>(ofDay / 60'000 % 60);
+  fields.hour = static_cast<uint16_t>(ofDay / 3'600'000);
+  return fields;
+}
+
+ZTimeStamp TimeStampFromSeconds(int32_t seconds) {
+  return ZTimeStamp(kTimeStamp1970.Ticks() +
+                    static_cast<uint64_t>(static_cast<int64_t>(seconds)) * TimeUnitTicks[TU_SECOND]);
+}
+
+int32_t TimeStampToSeconds(const ZTimeStamp& ts) {
+  if (ts.IsEmpty()) return 0;
+  const int64_t seconds = ZTimeStamp(ts.Ticks() - kTimeStamp1970.Ticks()).Count(TU_SECOND);
+  if (seconds < INT32_MIN || seconds > INT32_MAX) return 0;
+  return static_cast<int32_t>(seconds);
+}
+
+// ---------------------------------------------------------------------------------------
+// Conversions through a zone.
+
+namespace {
+
+ZTimeStamp LocalReading(const ZTimeStamp& ts, const ZTimeZone& zone) {
+  if (zone.IsNull()) return ts;
+  return ZTimeStamp(ts.Ticks() + static_cast<uint64_t>(zone.UtcToLocal(ts)));
+}
+
+// A date that names a calendar day, however loosely (31 February runs into March).
+bool GivesCalendarDay(const sDate& date) {
+  return date.day != 0 && date.month >= 1 && date.month <= 12 && date.year != 0;
+}
+
+Chaine Trimmed(Chaine text) {
+  text.TrimLeft(' ');
+  text.TrimRight(' ');
+  return text;
+}
+
+}  // namespace
+
+bool TimeStampFromFields(ZTimeStamp& ts, const TimeStampFields& f, const ZTimeZone& zone) {
+  uint64_t t = 0;
+  if (f.year == 1 && f.month == 1 && f.day == 1 && f.hour == 0 && f.minute == 0 &&
+      f.second == 0 && f.millisecond == 0) {
+    t = 1;  // the first moment of the calendar stays distinct from the empty timestamp
+  }
+  t += static_cast<uint64_t>(static_cast<int64_t>(Days(f.year, f.month, f.day))) *
+           TimeUnitTicks[TU_DAY] +
+       f.hour * TimeUnitTicks[TU_HOUR] + f.minute * TimeUnitTicks[TU_MINUTE] +
+       f.second * TimeUnitTicks[TU_SECOND] + f.millisecond * TimeUnitTicks[TU_MILLISECOND];
+  if (!zone.IsNull()) t += static_cast<uint64_t>(zone.LocalToUtc(ZTimeStamp(t)));
+  ts = ZTimeStamp(t);
+  return true;
+}
+
+sDate DateOf(const ZTimeStamp& ts, const ZTimeZone& zone) {
+  const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
+  sDate date;
+  date.day = static_cast<uint8_t>(f.day);
+  date.month = static_cast<uint8_t>(f.month);
+  date.year = f.year;
+  return date;
+}
+
+sTime TimeOf(const ZTimeStamp& ts, const ZTimeZone& zone) {
+  const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
+  sTime time;
+  time.hour = static_cast<uint8_t>(f.hour);
+  time.minute = static_cast<uint8_t>(f.minute);
+  time.second = static_cast<uint8_t>(f.second);
+  time.hundredths = static_cast<uint8_t>(f.millisecond / 10);
+  return time;
+}
+
+Chaine TimeStampToText(const ZTimeStamp& ts, const ZTimeZone& zone, int dateFormat,
+                       int timeFormat, char dateSeparator, char timeSeparator,
+                       const Chaine& between, bool withOffset) {
+  if (ts.IsEmpty()) return Chaine();
+  const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
+  sDate date;
+  date.day = static_cast<uint8_t>(f.day);
+  date.month = static_cast<uint8_t>(f.month);
+  date.year = f.year;
+  sTime time;
+  time.hour = static_cast<uint8_t>(f.hour);
+  time.minute = static_cast<uint8_t>(f.minute);
+  time.second = static_cast<uint8_t>(f.second);
+  time.hundredths = static_cast<uint8_t>(f.millisecond / 10);
+  Chaine text = DateToText(date, dateFormat, dateSeparator);
+  text += between;
+  text += TimeToText(time, timeFormat, timeSeparator);
+  if (withOffset) text += zone.OffsetText(ts);
+  return text;
+}
+
+bool TimeStampFromText(ZTimeStamp& ts, const Chaine& text, int dateFormat, int timeFormat,
+                       const Chaine& between, const ZTimeZone& zone) {
+  ts = ZTimeStamp();
+  if (Trimmed(text).IsEmpty()) return true;
+
+  Chaine separator = between;
+  if (separator.IsEmpty()) separator = text.Contains('T') ? Chaine("T") : Chaine(" ");
+  const int at = text.Find(separator);
+  const Chaine datePart = at < 0 ? text : text.Left(at);
+  Chaine timePart = at < 0 ? Chaine() : text.Mid(at + separator.Length());
+
+  sDate date;
+  DateFromText(date, datePart, dateFormat);
+
+  // A written offset makes the text universal time plus that offset, whatever the zone.
+  ZTimeZone written(nullptr);
+  bool hasOffset = false;
+  sTime time;
+  if (!timePart.IsEmpty()) {
+    timePart = Trimmed(timePart);
+    Chaine offset;
+    if (!timePart.IsEmpty() && timePart[timePart.Length() - 1] == 'Z') {
+      offset = "Z";
+      timePart.RemoveLast();
+      hasOffset = true;
+    } else {
+      for (char sign : {'-', '+'}) {
+        const int signAt = timePart.Find(sign);
+        if (signAt < 0) continue;
+        offset = Chaine(&sign, 1) + timePart.Mid(signAt + 1);
+        timePart = timePart.Left(signAt);
+        hasOffset = true;
+        break;
+      }
+    }
+    TimeFromText(time, timePart, timeFormat);
+    if (hasOffset) written.SetFromText(offset);
+  }
+
+  if (!GivesCalendarDay(date)) return true;
+  TimeStampFields fields;
+  fields.year = date.year;
+  fields.month = date.month;
+  fields.day = date.day;
+  fields.hour = time.hour;
+  fields.minute = time.minute;
+  fields.second = time.second;
+  fields.millisecond = static_cast<uint16_t>(time.hundredths * 10);
+  return TimeStampFromFields(ts, fields, hasOffset ? written : zone);
+}
+
+bool TimeStampFromText(ZTimeStamp& ts, const Chaine& text) {
+  return TimeStampFromText(ts, text, -1, -1, Chaine(), ZTimeZone::Machine());
+}
