@@ -13,6 +13,7 @@
 #include <zfield/foundation/constant_texts.h>
 #include <zfield/module/module_exit_list.h>
 #include <zfield/platform/critical_section.h>
+#include <zfield/values/date_names.h>
 #include <zfield/values/rtf.h>
 
 #include <atomic>
@@ -33,6 +34,8 @@ class LibraryModule {
     ModuleExitList::Add(&ReleaseLineBreakText);
 
     // Date and time name tables.
+    BuildDateNames();
+    ModuleExitList::Add(&DestroyDateNames);
 
     // RTF constant texts.
     BuildRtfConstantTexts();
