@@ -203,10 +203,12 @@ Chaine TimeStampToText(const ZTimeStamp& ts, const ZTimeZone& zone, int dateForm
   return text;
 }
 
-bool TimeStampFromText(ZTimeStamp& ts, const Chaine& text, int dateFormat, int timeFormat,
+bool TimeStampFromText(ZTimeStamp& ts, const Chaine& original, int dateFormat, int timeFormat,
                        const Chaine& between, const ZTimeZone& zone) {
   ts = ZTimeStamp();
-  if (Trimmed(text).IsEmpty()) return true;
+  // Spaces around the whole text would otherwise be taken for the date-time separator.
+  const Chaine text = Trimmed(original);
+  if (text.IsEmpty()) return true;
 
   Chaine separator = between;
   if (separator.IsEmpty()) separator = text.Contains('T') ? Chaine("T") : Chaine(" ");

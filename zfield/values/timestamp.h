@@ -137,8 +137,8 @@ Chaine TimeStampToText(const ZTimeStamp& ts, const ZTimeZone& zone, int dateForm
 // Reads «15/01/2003 14:30», «2003-01-15T14:30:00Z», «2003-01-15T14:30:00+01:00» or
 // «2003-01-15 14:30:00 -05:00»: a date in dateFormat (-1 recognises it), between (when
 // empty: "T" if the text holds a 'T', else " "), a time in timeFormat (-1 recognises it),
-// then optionally "Z" or a signed hours:minutes offset. Without an offset the text is local
-// time of the zone. An empty or all-space text, and a date part that gives no calendar day
+// then optionally "Z" or a signed hours:minutes offset; spaces around the text are ignored.
+// Without an offset the text is local time of the zone. An empty or all-space text, and a date part that gives no calendar day
 // (day 0, month outside 1-12 or year 0, as for a text that is not a date), make the empty
 // timestamp. Always true: a time that does not read stays midnight.
 bool TimeStampFromText(ZTimeStamp& ts, const Chaine& text, int dateFormat, int timeFormat,
