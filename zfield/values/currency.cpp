@@ -27,6 +27,20 @@ int64_t SignedOrZero(Unsigned128 magnitude, bool negative) {
   return magnitude > kLargestMagnitude ? 0 : Signed(static_cast<uint64_t>(magnitude), negative);
 }
 
+// Long division of a value below 2^96 in 32-bit steps: each step divides a 64-bit value by
+// a constant, which compiles to multiplications where a 128-bit division would be a call.
+Unsigned128 DivideBy10000(Unsigned128 value, uint64_t& remainder) {
+  uint64_t rest = 0;
+  Unsigned128 quotient = 0;
+  for (int shift = 64; shift >= 0; shift -= 32) {
+    const uint64_t current = rest << 32 | static_cast<uint32_t>(value >> shift);
+    quotient = quotient << 32 | current / 10000;
+    rest = current % 10000;
+  }
+  remainder = rest;
+  return quotient;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits of an _fcvt-style expansion as an unsigned count; false when it passes 2^64 - 1.
@@ -123,16 +137,13 @@ ZCurrency& ZCurrency::operator*=(const ZCurrency& other) {
   }
   const bool negative = (raw_ < 0) != (other.raw_ < 0);
   const Unsigned128 product = Unsigned128{Magnitude(raw_)} * Magnitude(other.raw_);
-  Unsigned128 quotient;
-  uint64_t remainder;
-  if (product >> 64 == 0) {  // the common case, without a 128-bit division
-    const auto narrow = static_cast<uint64_t>(product);
-    quotient = narrow / 10000;
-    remainder = narrow % 10000;
-  } else {
-    quotient = product / 10000;
-    remainder = static_cast<uint64_t>(product % 10000);
+  // From 2^77 the quotient passes 2^63 whatever the rounding.
+  if (product >> 77 != 0) {
+    raw_ = 0;
+    return *this;
   }
+  uint64_t remainder;
+  Unsigned128 quotient = DivideBy10000(product, remainder);
   if (remainder >= 5000) ++quotient;
   raw_ = SignedOrZero(quotient, negative);
   return *this;
