@@ -1,0 +1,143 @@
+// The block pool: where blocks come from, segment growth, reuse order, threads; and this
+// process's attachment to its shared pool.
+
+#include <zfield/foundation/block_storage.h>
+#include <zfield/foundation/chaine.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A pool of the test's own, so that counts are exact whatever the library holds.
+class BlockPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pool_ = BlockPool::Create();
+    ASSERT_NE(pool_, nullptr);
+  }
+  void TearDown() override {
+    for (TextBlockHeader* block : held_) pool_->Release(block);
+    EXPECT_TRUE(pool_->IsIdle());
+    BlockPool::Destroy(pool_);
+  }
+  TextBlockHeader* Take(uint32_t n) {
+    TextBlockHeader* block = pool_->Allocate(n);
+    held_.push_back(block);
+    return block;
+  }
+
+  BlockPool* pool_ = nullptr;
+  std::vector<TextBlockHeader*> held_;
+};
+
+TEST_F(BlockPoolTest, RequestSizeDecidesTheOrigin) {
+  struct Case {
+    uint32_t request;
+    uint32_t capacity;
+  };
+  const Case cases[] = {{1, 64}, {63, 64}, {64, 64}, {65, 65}, {66, 67}, {1000, 1001}};
+  for (const Case& c : cases) {
+    TextBlockHeader* block = Take(c.request);
+    EXPECT_EQ(block->capacity, c.capacity) << c.request;
+    std::memset(TextOfBlock(block), 'x', c.request);  // every requested byte is usable
+  }
+  EXPECT_EQ(pool_->Statistics().blocksInUse, 3);  // the heap blocks are not counted
+}
+
+TEST_F(BlockPoolTest, SegmentsAreAppendedWhenTheFreeListRunsOut) {
+  const BlockPoolStatistics fresh = pool_->Statistics();
+  EXPECT_EQ(fresh.blockCapacity, 64u);
+  EXPECT_EQ(fresh.blocksPerSegment, 512u);
+  EXPECT_EQ(fresh.segments, 1u);
+  EXPECT_EQ(fresh.freeBlocks, 512u);
+
+  for (int i = 0; i < 511; ++i) Take(10);
+  EXPECT_EQ(pool_->Statistics().segments, 1u);
+  Take(10);  // the 512th block: the second segment comes before it is returned
+  BlockPoolStatistics after = pool_->Statistics();
+  EXPECT_EQ(after.segments, 2u);
+  EXPECT_EQ(after.freeBlocks, 512u);
+
+  for (int i = 0; i < 512; ++i) Take(10);
+  after = pool_->Statistics();
+  EXPECT_EQ(after.segments, 3u);  // two full segments and a fresh free head in a third
+  EXPECT_EQ(after.freeBlocks, 512u);
+  EXPECT_EQ(after.blocksInUse, 1024);
+
+  std::set<TextBlockHeader*> distinct(held_.begin(), held_.end());
+  EXPECT_EQ(distinct.size(), held_.size());
+}
+
+TEST_F(BlockPoolTest, LastReleasedIsFirstAllocated) {
+  TextBlockHeader* a = pool_->Allocate(8);
+  TextBlockHeader* b = pool_->Allocate(8);
+  pool_->Release(a);
+  pool_->Release(b);
+  EXPECT_EQ(pool_->Statistics().freeHead, b);
+  EXPECT_EQ(pool_->Allocate(8), b);
+  EXPECT_EQ(pool_->Allocate(8), a);
+  pool_->Release(a);
+  pool_->Release(b);
+}
+
+TEST_F(BlockPoolTest, ThreadsShareThePoolSafely) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 20000;
+  std::atomic<bool> corrupted{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      TextBlockHeader* mine[16];
+      for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < 16; ++i) {
+          mine[i] = pool_->Allocate(64);
+          std::memset(TextOfBlock(mine[i]), t, 64);
+        }
+        for (int i = 0; i < 16; ++i) {
+          const unsigned char* data = reinterpret_cast<unsigned char*>(TextOfBlock(mine[i]));
+          if (data[0] != t || data[63] != t) corrupted = true;
+          pool_->Release(mine[i]);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(corrupted);
+  const BlockPoolStatistics statistics = pool_->Statistics();
+  EXPECT_EQ(statistics.blocksInUse, 0);
+  EXPECT_EQ(statistics.freeBlocks, uint64_t{statistics.segments} * 512);
+}
+
+TEST(BlockStorageModule, TheLibraryIsAttachedToThisProcesssSharedPool) {
+  const BlockStorage::ModuleStatus status = BlockStorage::Status();
+  EXPECT_TRUE(status.attached);
+  EXPECT_TRUE(status.shared);
+  EXPECT_GE(status.modules, 1u);
+  EXPECT_EQ(status.pool, BlockStorage::CurrentPool());
+
+  char name[64];
+  BlockStorage::SectionName(static_cast<int>(getpid()), name);
+  struct stat section;
+  EXPECT_EQ(stat((std::string("/dev/shm") + name).c_str(), &section), 0) << name;
+
+  BlockStorage::SectionName(300, name);
+  EXPECT_STREQ(name, "/BlockStorage V2 pid:12c");
+}
+
+TEST(BlockStorageModule, TextsTakeTheirBlocksFromThePool) {
+  BlockPool* pool = BlockStorage::CurrentPool();
+  const void* head = pool->Statistics().freeHead;
+  const Chaine text("short");
+  EXPECT_EQ(reinterpret_cast<const char*>(head) + 12, text.Data());
+}
+
+}  // namespace

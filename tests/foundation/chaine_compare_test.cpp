@@ -1,0 +1,111 @@
+// Comparisons of Chaine and the two Windows-1252 case tables.
+
+#include <zfield/foundation/chaine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(const Chaine& c) { return std::string(c.Data(), static_cast<size_t>(c.Length())); }
+
+TEST(CaseTables, UpperCaseTableByteForByte) {
+  // Every byte maps to itself except these ranges.
+  struct Range {
+    int first, last, to;
+  };
+  const Range ranges[] = {
+      {0x61, 0x7A, 0x41}, {0xE0, 0xE0, 0xC0}, {0xE1, 0xE1, 0xC0},
+      {0xE2, 0xEF, 0xC2}, {0xF1, 0xF6, 0xD1}, {0xF8, 0xFD, 0xD8},
+  };
+  for (int b = 0; b < 256; ++b) {
+    int expected = b;
+    for (const Range& r : ranges) {
+      if (b >= r.first && b <= r.last) expected = r.to + (b - r.first);
+    }
+    EXPECT_EQ(UpperCaseTable[b], expected) << std::hex << b;
+  }
+}
+
+TEST(CaseTables, LowerCaseTableByteForByte) {
+  for (int b = 0; b < 256; ++b) {
+    int expected = b;
+    if (b >= 0x41 && b <= 0x5A) expected = b + 0x20;
+    switch (b) {
+      case 0xE1: expected = 0xE0; break;
+      case 0xE5: expected = 0xC5; break;
+      case 0xE6: expected = 0xC6; break;
+      case 0xED: expected = 0xCD; break;
+      case 0xF3: expected = 0xD3; break;
+      case 0xF8: expected = 0xD8; break;
+      case 0xFA: expected = 0xDA; break;
+      case 0xFD: expected = 0xDD; break;
+      default: break;
+    }
+    EXPECT_EQ(LowerCaseTable[b], expected) << std::hex << b;
+  }
+}
+
+TEST(CaseTables, MakeUpperAndMakeLower) {
+  struct Case {
+    const char* text;
+    const char* upper;
+    const char* lower;
+  };
+  const Case cases[] = {
+      {"abc XYZ 09", "ABC XYZ 09", "abc xyz 09"},
+      {"\xE1", "\xC0", "\xE0"},                  // á: up to À, down to à
+      {"\xFF\xF0\xFE\x9C", "\xFF\xF0\xFE\x9C", "\xFF\xF0\xFE\x9C"},  // ÿ ð þ œ stay
+      {"\xC9", "\xC9", "\xC9"},                  // É is not lowered
+      {"\xF3", "\xD3", "\xD3"},                  // ó: both ways to Ó
+      {"\xE9t\xE9", "\xC9T\xC9", "\xE9t\xE9"},
+  };
+  for (const Case& c : cases) {
+    Chaine upper(c.text);
+    upper.MakeUpper();
+    EXPECT_EQ(Text(upper), c.upper) << c.text;
+    Chaine lower(c.text);
+    lower.MakeLower();
+    EXPECT_EQ(Text(lower), c.lower) << c.text;
+  }
+}
+
+TEST(ChaineCompare, ThreeWayOrders) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int compare;
+    int noCase;
+    int noCaseSigned;
+  };
+  const Case cases[] = {
+      {"abc", "abcd", -1, -1, -1},
+      {"abcd", "abc", 1, 1, 1},
+      {"abc", "abc", 0, 0, 0},
+      {"abc", "ABC", 1, 0, 0},
+      {"ABC", "ABC\xC9", -1, -1, 1},  // signed images put É before the terminator
+      {"\xE9t\xE9", "ETE", 1, 1, -1},
+      {"", "a", -1, -1, -1},
+      {"b", "a\xFF", 1, 1, 1},
+      {"\x80", "\x7F", 1, 1, -1},
+  };
+  for (const Case& c : cases) {
+    const Chaine a(c.a);
+    const Chaine b(c.b);
+    EXPECT_EQ(a.Compare(b), c.compare) << c.a << " / " << c.b;
+    EXPECT_EQ(a.CompareNoCase(b), c.noCase) << c.a << " / " << c.b;
+    EXPECT_EQ(a.CompareNoCaseSigned(b), c.noCaseSigned) << c.a << " / " << c.b;
+    EXPECT_EQ(a.EqualsNoCase(b), c.noCase == 0) << c.a << " / " << c.b;
+    EXPECT_EQ(a == b, c.compare == 0) << c.a << " / " << c.b;
+    EXPECT_EQ(a != b, c.compare != 0) << c.a << " / " << c.b;
+    EXPECT_EQ(a == c.b, c.compare == 0) << c.a << " / " << c.b;
+  }
+}
+
+TEST(ChaineCompare, NullPointerEqualsTheEmptyText) {
+  EXPECT_TRUE(Chaine() == static_cast<const char*>(nullptr));
+  EXPECT_FALSE(Chaine("a") == static_cast<const char*>(nullptr));
+}
+
+}  // namespace
