@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
-class Chaine;
+#include <zfield/foundation/chaine.h>
+
 class ZDecimal32;
 class ZDecimal64;
 

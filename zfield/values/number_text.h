@@ -44,7 +44,8 @@ Chaine CurrencyToText(const ZCurrency& value, int decimals, int maxWidth, char s
 // precisions count as their magnitude. The fraction is cut to fit maxWidth; when even the
 // signed integer part is wider, the scientific form (first room characters of the trimmed
 // mantissa, then "E" and the exponent), or "+++" when the exponent alone takes the width.
-// emptyForZero makes a text without any digit 1–9 empty. NaN gives "", an infinity "+++".
+// emptyForZero makes a text without any digit 1–9 empty; "+++" stays. NaN gives "", an
+// infinity "+++".
 Chaine DoubleToText(double value, int precision, int maxWidth, char separator,
                     bool emptyForZero);
 
