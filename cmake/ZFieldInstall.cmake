@@ -1,6 +1,8 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS zfield ziradiz EXPORT ZFieldTargets
+# zfield_options carries only warning flags; a static zfield names it as a link-only dependency,
+# so it travels in the export set too.
+install(TARGETS zfield ziradiz zfield_options EXPORT ZFieldTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
