@@ -14,6 +14,8 @@
 #include <zfield/values/number_text.h>
 #include <zfield/values/rtf.h>
 #include <zfield/values/time_of_day.h>
+#include <zfield/values/timestamp.h>
+#include <zfield/values/timezone.h>
 
 // Type system: catalogue, handlers, registries.
 
