@@ -7,6 +7,11 @@
 namespace {
 
 constexpr int32_t kDaysPer400Years = 146097;
+// From any January, 65536 years of the 16-bit year take every year value 0-65535 once; of
+// those, the multiples of 4, less those of 100, plus those of 400 (0 counting in each) leap.
+constexpr int64_t kDaysPerYearWrap =
+    65536LL * 365 + (65535 / 4 + 1) - (65535 / 100 + 1) + (65535 / 400 + 1);
+static_assert(kDaysPerYearWrap == 23936532);
 // The last year from which 400 years run without the 16-bit year wrapping.
 constexpr uint16_t kLastCycleStart = UINT16_MAX - 399;
 
@@ -93,9 +98,9 @@ sDate DateFromDayNumber(int32_t dayNumber) {
 }
 
 // The calendar walks one month at a time; the loops below give exactly that walk but jump
-// 400-year cycles and whole years where the walk would go through all their months, so
-// that any count of days takes a few thousand steps at most. The year wraps in 16 bits as
-// each step of the walk would wrap it.
+// whole turns of the 16-bit year, 400-year cycles and single years wherever the walk would
+// go through all their months, so that any count of days takes a few hundred steps. The
+// year wraps in 16 bits as each step of the walk would wrap it.
 void DateAdd(sDate& date, int32_t days, int32_t months, int16_t years) {
   if (date.month < 1 || date.month > 12) return;
   uint16_t year = static_cast<uint16_t>(date.year + years);
@@ -112,6 +117,10 @@ void DateAdd(sDate& date, int32_t days, int32_t months, int16_t years) {
   int64_t n = int64_t{date.day} + days;
   while (n < 1) {
     if (month == 1) {
+      if (n + kDaysPerYearWrap < 1) {
+        n += -n / kDaysPerYearWrap * kDaysPerYearWrap;
+        continue;
+      }
       if (year >= 400 && n + kDaysPer400Years < 1) {
         n += kDaysPer400Years;
         year -= 400;
@@ -129,6 +138,10 @@ void DateAdd(sDate& date, int32_t days, int32_t months, int16_t years) {
   }
   while (n > MonthLength(year, month)) {
     if (month == 1) {
+      if (n > kDaysPerYearWrap) {
+        n -= (n - 1) / kDaysPerYearWrap * kDaysPerYearWrap;
+        continue;
+      }
       if (year <= kLastCycleStart && n > kDaysPer400Years) {
         n -= kDaysPer400Years;
         year += 400;
