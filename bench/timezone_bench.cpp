@@ -1,0 +1,173 @@
+// Time-zone conversions and timestamp texts, each beside the C library's counterpart:
+//   LocalReading/ZTimeZone     UtcToLocal + TimeStampToFields, warm cache
+//   LocalReading/localtime_r   the same reading by the C library
+//   Offset/ZTimeZone           UtcToLocal alone
+//   LocalToUtc/ZTimeZone       wall clock to universal time
+//   LocalToUtc/mktime          the same by the C library
+//   Text/TimeStampToText       «15/01/2003 14:30:05» in the zone
+//   Text/strftime              localtime_r + strftime("%d/%m/%Y %H:%M:%S") into a std::string
+// All run in Europe/Paris over moments spread across 2000-2030.
+
+#include <benchmark/benchmark.h>
+
+#include <zfield/platform/time_zone_info.h>
+#include <zfield/values/timezone.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kZone = "Europe/Paris";
+constexpr int64_t kSecond = static_cast<int64_t>(TimeUnitTicks[TU_SECOND]);
+
+ZTimeZone ParisZone() {
+  TIME_ZONE_INFORMATION info;
+  TimeZoneInformationFromSetting(kZone, &info);
+  return ZTimeZone(&info);
+}
+
+void UseLibraryZone() {
+  setenv("TZ", kZone, 1);
+  tzset();
+}
+
+// Unix seconds spread over 31 years (a prime step, so hours and days vary).
+const std::vector<int64_t>& Moments() {
+  static const std::vector<int64_t> moments = [] {
+    std::vector<int64_t> out;
+    const int64_t from = 946684800;  // 2000-01-01
+    const int64_t to = 1924992000;   // 2031-01-01
+    for (int64_t t = from; t < to; t += 977'123) out.push_back(t);
+    return out;
+  }();
+  return moments;
+}
+
+ZTimeStamp FromUnix(int64_t seconds) {
+  return ZTimeStamp(kTimeStamp1970.Ticks() + static_cast<uint64_t>(seconds * kSecond));
+}
+
+std::vector<ZTimeStamp> Stamps() {
+  std::vector<ZTimeStamp> out;
+  for (int64_t t : Moments()) out.push_back(FromUnix(t));
+  return out;
+}
+
+void LocalReading_ZTimeZone(benchmark::State& state) {
+  const ZTimeZone zone = ParisZone();
+  const std::vector<ZTimeStamp> stamps = Stamps();
+  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);  // warm the cache
+  size_t i = 0;
+  for (auto _ : state) {
+    const ZTimeStamp& t = stamps[i++ % stamps.size()];
+    TimeStampFields f = TimeStampToFields(ZTimeStamp(t.Ticks() + static_cast<uint64_t>(zone.UtcToLocal(t))));
+    benchmark::DoNotOptimize(f);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LocalReading_ZTimeZone)->Name("LocalReading/ZTimeZone");
+
+void LocalReading_localtime_r(benchmark::State& state) {
+  UseLibraryZone();
+  const std::vector<int64_t>& moments = Moments();
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::time_t t = static_cast<std::time_t>(moments[i++ % moments.size()]);
+    std::tm local;
+    localtime_r(&t, &local);
+    benchmark::DoNotOptimize(local);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LocalReading_localtime_r)->Name("LocalReading/localtime_r");
+
+void Offset_ZTimeZone(benchmark::State& state) {
+  const ZTimeZone zone = ParisZone();
+  const std::vector<ZTimeStamp> stamps = Stamps();
+  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zone.UtcToLocal(stamps[i++ % stamps.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Offset_ZTimeZone)->Name("Offset/ZTimeZone");
+
+void LocalToUtc_ZTimeZone(benchmark::State& state) {
+  const ZTimeZone zone = ParisZone();
+  const std::vector<ZTimeStamp> stamps = Stamps();
+  for (const ZTimeStamp& t : stamps) zone.LocalToUtc(t);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zone.LocalToUtc(stamps[i++ % stamps.size()]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LocalToUtc_ZTimeZone)->Name("LocalToUtc/ZTimeZone");
+
+void LocalToUtc_mktime(benchmark::State& state) {
+  UseLibraryZone();
+  std::vector<std::tm> readings;
+  for (int64_t m : Moments()) {
+    const std::time_t t = static_cast<std::time_t>(m);
+    std::tm local;
+    localtime_r(&t, &local);
+    local.tm_isdst = -1;
+    readings.push_back(local);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    std::tm local = readings[i++ % readings.size()];
+    benchmark::DoNotOptimize(std::mktime(&local));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LocalToUtc_mktime)->Name("LocalToUtc/mktime");
+
+void BuildCacheYear_ZTimeZone(benchmark::State& state) {
+  const ZTimeZone zone = ParisZone();
+  uint16_t year = 2000;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zone.BuildCacheYear(year));
+    year = year == 2030 ? 2000 : static_cast<uint16_t>(year + 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BuildCacheYear_ZTimeZone)->Name("BuildCacheYear/ZTimeZone");
+
+void Text_TimeStampToText(benchmark::State& state) {
+  const ZTimeZone zone = ParisZone();
+  const std::vector<ZTimeStamp> stamps = Stamps();
+  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);
+  const Chaine between(" ");
+  size_t i = 0;
+  for (auto _ : state) {
+    Chaine text = TimeStampToText(stamps[i++ % stamps.size()], zone, 3, 3, '/', ':', between, false);
+    benchmark::DoNotOptimize(text.Data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Text_TimeStampToText)->Name("Text/TimeStampToText");
+
+void Text_strftime(benchmark::State& state) {
+  UseLibraryZone();
+  const std::vector<int64_t>& moments = Moments();
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::time_t t = static_cast<std::time_t>(moments[i++ % moments.size()]);
+    std::tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    const size_t length = std::strftime(buffer, sizeof buffer, "%d/%m/%Y %H:%M:%S", &local);
+    std::string text(buffer, length);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Text_strftime)->Name("Text/strftime");
+
+}  // namespace
