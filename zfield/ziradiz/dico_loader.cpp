@@ -1,0 +1,637 @@
+#include <zfield/ziradiz/dico_loader.h>
+
+#include <zfield/ziradiz/bounded_json.h>
+#include <zfield/ziradiz/utf8.h>
+#include <zfield/ziradiz/windows1252.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kFormat = "ziradiz/1";
+// Record offsets are 32-bit: nothing may end past byte 2^32 of the mapped record.
+constexpr uint64_t kRecordEnd = uint64_t{1} << 32;
+constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+// Texts of the input quoted in an error are cut after this many bytes.
+constexpr size_t kShownBytes = 64;
+
+// Input text made fit for a one-line message: control characters and bytes that are not
+// UTF-8 escaped, long texts cut.
+std::string Displayable(std::string_view text, size_t maxBytes = kShownBytes) {
+  std::string out;
+  char escape[8];
+  for (size_t i = 0; i < text.size();) {
+    if (out.size() >= maxBytes) {
+      out += "...";
+      break;
+    }
+    const size_t start = i;
+    bool ok;
+    const char32_t cp = DecodeUtf8(text, i, ok);
+    if (!ok) {
+      for (size_t k = start; k < i; ++k) {
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[k]));
+        out += escape;
+      }
+    } else if (cp < 0x20 || cp == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(cp));
+      out += escape;
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
+// A dictionary text (Windows-1252) quoted in a message.
+std::string Quoted(const std::string& text) { return "\"" + Displayable(Windows1252ToUtf8(text)) + "\""; }
+
+std::string Child(const std::string& pointer, std::string_view token) {
+  std::string child = pointer;
+  AppendJsonPointerToken(child, token);
+  return child;
+}
+
+std::string Child(const std::string& pointer, size_t index) { return Child(pointer, std::to_string(index)); }
+
+std::string Range(int64_t low, int64_t high) { return std::to_string(low) + ".." + std::to_string(high); }
+
+const json* Member(const json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+class DicoLoader::Reader {
+ public:
+  explicit Reader(const std::string& path) : path_(path), dico_(new DDico) {}
+
+  std::unique_ptr<DDico> Run(const json& document, std::string& error) {
+    if (!Document(document)) {
+      error = error_;
+      return nullptr;
+    }
+    return std::move(dico_);
+  }
+
+ private:
+  // A segment inside a variable, found once every table is read.
+  struct PendingSegment {
+    DSegment* segment;
+    DRubric* ownTable;
+    DLink* link;  // null for a key segment
+    std::string variable;
+    std::string pointer;
+  };
+  struct PendingLink {
+    DLink* link;
+    std::optional<int64_t> keyNumber;
+  };
+  struct PendingSource {
+    DVariable* variable;
+    DRubric* holder;
+    std::string source;
+    std::string pointer;
+  };
+
+  bool Fail(const std::string& pointer, const std::string& what) {
+    error_ = path_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + what;
+    return false;
+  }
+
+  template <class Node>
+  Node* Adopt(Node* node) {
+    dico_->nodes_.emplace_back(node);
+    node->handler_ = &dico_->handler_;
+    return node;
+  }
+
+  // Hangs child under parent after tail, the parent's last child so far.
+  static void Append(DDicoBase* parent, DDicoBase*& tail, DDicoBase* child) {
+    child->parent_ = parent;
+    (tail == nullptr ? parent->firstChild_ : tail->next_) = child;
+    tail = child;
+  }
+
+  // ---- JSON values --------------------------------------------------------------------------
+
+  bool IsObject(const json& value, const std::string& pointer) {
+    if (value.is_object()) return true;
+    return Fail(pointer, std::string("expected an object, found ") + value.type_name());
+  }
+
+  bool OnlyMembers(const json& object, const std::string& pointer, std::initializer_list<std::string_view> allowed) {
+    for (const auto& member : object.items()) {
+      if (std::find(allowed.begin(), allowed.end(), member.key()) == allowed.end()) {
+        return Fail(Child(pointer, Displayable(member.key())), "unknown member");
+      }
+    }
+    return true;
+  }
+
+  bool Integer(const json& value, const std::string& pointer, int64_t low, int64_t high, int64_t& out) {
+    if (value.is_number_unsigned()) {
+      const uint64_t u = value.get<uint64_t>();
+      if (u > static_cast<uint64_t>(high) || static_cast<int64_t>(u) < low) return Fail(pointer, std::to_string(u) + " is out of range " + Range(low, high));
+      out = static_cast<int64_t>(u);
+      return true;
+    }
+    if (value.is_number_integer()) {
+      out = value.get<int64_t>();
+      if (out < low || out > high) return Fail(pointer, std::to_string(out) + " is out of range " + Range(low, high));
+      return true;
+    }
+    if (value.is_number_float()) {
+      const double d = value.get<double>();
+      // nlohmann reads integers beyond 64 bits as floating numbers.
+      if (std::isfinite(d) && d == std::trunc(d) && (d < static_cast<double>(low) || d > static_cast<double>(high))) {
+        return Fail(pointer, value.dump() + " is out of range " + Range(low, high));
+      }
+      return Fail(pointer, "expected an integer, found a number with a fraction or an exponent");
+    }
+    return Fail(pointer, std::string("expected an integer, found ") + value.type_name());
+  }
+
+  bool Text(const json& value, const std::string& pointer, std::string& out) {
+    if (!value.is_string()) return Fail(pointer, std::string("expected a string, found ") + value.type_name());
+    const std::string& utf8 = value.get_ref<const std::string&>();
+    char32_t unconvertible = 0;
+    if (!Utf8ToWindows1252(utf8, out, unconvertible)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconvertible));
+      return Fail(pointer, std::string("text has no Windows-1252 form: ") + code);
+    }
+    // Texts leave the dictionary as C strings: a NUL would silently cut them.
+    if (out.find('\0') != std::string::npos) return Fail(pointer, "text holds a NUL character");
+    return true;
+  }
+
+  bool Boolean(const json& value, const std::string& pointer, bool& out) {
+    if (!value.is_boolean()) return Fail(pointer, std::string("expected a boolean, found ") + value.type_name());
+    out = value.get<bool>();
+    return true;
+  }
+
+  // Optional members keep `out` as it is when absent; required ones report "missing".
+  bool IntegerMember(const json& object, const std::string& pointer, const char* name, int64_t low, int64_t high,
+                     std::optional<int64_t>& out, bool required = false) {
+    const json* value = Member(object, name);
+    if (value == nullptr) return !required || Fail(Child(pointer, name), "missing");
+    int64_t read = 0;
+    if (!Integer(*value, Child(pointer, name), low, high, read)) return false;
+    out = read;
+    return true;
+  }
+
+  bool TextMember(const json& object, const std::string& pointer, const char* name, std::optional<std::string>& out,
+                  bool required = false) {
+    const json* value = Member(object, name);
+    if (value == nullptr) return !required || Fail(Child(pointer, name), "missing");
+    std::string read;
+    if (!Text(*value, Child(pointer, name), read)) return false;
+    out = std::move(read);
+    return true;
+  }
+
+  bool BooleanMember(const json& object, const std::string& pointer, const char* name, bool& out) {
+    const json* value = Member(object, name);
+    return value == nullptr || Boolean(*value, Child(pointer, name), out);
+  }
+
+  // out is null when the member is absent.
+  bool ArrayMember(const json& object, const std::string& pointer, const char* name, const json*& out) {
+    out = Member(object, name);
+    if (out == nullptr || out->is_array()) return true;
+    return Fail(Child(pointer, name), std::string("expected an array, found ") + out->type_name());
+  }
+
+  // A bound: exactly `length` bytes in hexadecimal.
+  bool Bound(const json& object, const std::string& pointer, const char* name, uint32_t length, std::string& bytes,
+             bool& present) {
+    const json* value = Member(object, name);
+    present = value != nullptr;
+    if (!present) return true;
+    const std::string at = Child(pointer, name);
+    if (!value->is_string()) return Fail(at, std::string("expected a string, found ") + value->type_name());
+    const std::string& hex = value->get_ref<const std::string&>();
+    const auto digit = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    const bool wellFormed = hex.size() == 2 * size_t{length} &&
+                            std::all_of(hex.begin(), hex.end(), [&](char c) { return digit(c) >= 0; });
+    if (!wellFormed) {
+      return Fail(at, "expected " + std::to_string(length) + " bytes in hexadecimal (" + std::to_string(2 * size_t{length}) +
+                          " digits)");
+    }
+    bytes.resize(length);
+    for (uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(digit(hex[2 * i]) * 16 + digit(hex[2 * i + 1]));
+    return true;
+  }
+
+  // ---- Nodes --------------------------------------------------------------------------------
+
+  // The members every node has: name, accelerator, header, description, flags.
+  bool Common(DDicoBase* node, const json& object, const std::string& pointer, bool nameRequired) {
+    std::optional<std::string> name, header, description;
+    std::optional<int64_t> accelerator, flags;
+    if (!TextMember(object, pointer, "name", name, nameRequired) ||
+        !IntegerMember(object, pointer, "accelerator", 1, kUint32Max, accelerator) ||
+        !TextMember(object, pointer, "header", header) || !TextMember(object, pointer, "description", description) ||
+        !IntegerMember(object, pointer, "flags", 0, kUint32Max, flags)) {
+      return false;
+    }
+    if (name) node->name_ = std::move(*name), node->hasName_ = true;
+    if (header) node->header_ = std::move(*header), node->hasHeader_ = true;
+    if (description) node->description_ = std::move(*description), node->hasDescription_ = true;
+    node->flags_ = static_cast<uint32_t>(flags.value_or(0));
+    if (accelerator) {
+      const uint32_t value = static_cast<uint32_t>(*accelerator);
+      const std::string at = Child(pointer, "accelerator");
+      const auto [it, fresh] = acceleratorPointers_.emplace(value, at);
+      if (!fresh) return Fail(at, "accelerator " + std::to_string(value) + " is already used at " + it->second);
+      node->accelerator_ = value;
+      largestAccelerator_ = std::max(largestAccelerator_, value);
+    } else {
+      unassigned_.emplace_back(node, pointer);
+    }
+    return true;
+  }
+
+  bool Document(const json& document) {
+    const std::string pointer;
+    if (!IsObject(document, pointer) || !OnlyMembers(document, pointer, {"format", "tables"})) return false;
+    std::optional<std::string> format;
+    if (!TextMember(document, pointer, "format", format, true)) return false;
+    if (*format != kFormat) {
+      return Fail(Child(pointer, "format"),
+                  "unsupported format " + Quoted(*format) + " (expected \"" + std::string(kFormat) + "\")");
+    }
+    dico_->root_ = Adopt(new DDicoFolder(DICO_KIND_DICTIONARY));
+    const json* tables = nullptr;
+    if (!ArrayMember(document, pointer, "tables", tables)) return false;
+    DDicoBase* lastTable = nullptr;
+    for (size_t i = 0; tables != nullptr && i < tables->size(); ++i) {
+      if (!Table((*tables)[i], Child(Child(pointer, "tables"), i), lastTable)) return false;
+    }
+    return ResolveLinks() && ResolveSegments() && ResolveSources() && AssignAccelerators();
+  }
+
+  bool Table(const json& object, const std::string& pointer, DDicoBase*& lastTable) {
+    if (!IsObject(object, pointer) ||
+        !OnlyMembers(object, pointer,
+                     {"name", "kind", "accelerator", "header", "description", "flags", "file", "pageSize", "variables",
+                      "keys", "links"})) {
+      return false;
+    }
+    std::optional<int64_t> kindMember;
+    if (!IntegerMember(object, pointer, "kind", kInt32Min, kInt32Max, kindMember)) return false;
+    const int kind = static_cast<int>(kindMember.value_or(DICO_KIND_TABLE));
+    if (!IsDicoHolderKind(kind)) return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a table kind (1, 2 or 5)");
+    if (kind != DICO_KIND_TABLE) {
+      for (const char* tableOnly : {"file", "pageSize", "keys", "links"}) {
+        if (Member(object, tableOnly) != nullptr) {
+          return Fail(Child(pointer, tableOnly),
+                      "a holder of variables of kind " + std::to_string(kind) + " has no file, page size, keys or links");
+        }
+      }
+    }
+    DRubricTable* table = kind == DICO_KIND_TABLE ? Adopt(new DRubricTable) : nullptr;
+    DRubric* holder = table != nullptr ? table : Adopt(new DRubric(kind));
+    if (!Common(holder, object, pointer, true)) return false;
+    const auto [it, fresh] = rubricPointers_.emplace(DDico::UpperAscii(holder->name_), pointer);
+    if (!fresh) return Fail(Child(pointer, "name"), "table " + Quoted(holder->name_) + " is already defined at " + it->second);
+    dico_->rubricsByUpperName_.emplace(it->first, holder);
+    Append(dico_->root_, lastTable, holder);
+
+    DDicoBase* lastChild = nullptr;
+    if (table != nullptr) {
+      std::optional<std::string> file;
+      std::optional<int64_t> pageSize;
+      if (!TextMember(object, pointer, "file", file) || !IntegerMember(object, pointer, "pageSize", 0, kUint32Max, pageSize)) {
+        return false;
+      }
+      table->fileName_ = file.value_or("");
+      table->pageSize_ = static_cast<uint32_t>(pageSize.value_or(0));
+      table->keysRoot_ = Adopt(new DDicoFolder(DICO_KIND_KEYS_ROOT));
+      table->linksRoot_ = Adopt(new DDicoFolder(DICO_KIND_LINKS_ROOT));
+      Append(table, lastChild, table->keysRoot_);
+      Append(table, lastChild, table->linksRoot_);
+    }
+
+    const json* variables = nullptr;
+    if (!ArrayMember(object, pointer, "variables", variables)) return false;
+    std::unordered_map<std::string, std::string> variablePointers;
+    for (size_t i = 0; variables != nullptr && i < variables->size(); ++i) {
+      if (!Variable(holder, (*variables)[i], Child(Child(pointer, "variables"), i), lastChild, variablePointers)) return false;
+    }
+    if (table == nullptr) return true;
+
+    const json* keys = nullptr;
+    if (!ArrayMember(object, pointer, "keys", keys)) return false;
+    DDicoBase* lastKey = nullptr;
+    for (size_t i = 0; keys != nullptr && i < keys->size(); ++i) {
+      if (!Key(table, (*keys)[i], Child(Child(pointer, "keys"), i), i, lastKey)) return false;
+    }
+    const json* links = nullptr;
+    if (!ArrayMember(object, pointer, "links", links)) return false;
+    DDicoBase* lastLink = nullptr;
+    for (size_t i = 0; links != nullptr && i < links->size(); ++i) {
+      if (!Link(table, (*links)[i], Child(Child(pointer, "links"), i), lastLink)) return false;
+    }
+    return true;
+  }
+
+  bool Variable(DRubric* holder, const json& object, const std::string& pointer, DDicoBase*& lastChild,
+                std::unordered_map<std::string, std::string>& namePointers) {
+    if (!IsObject(object, pointer) ||
+        !OnlyMembers(object, pointer,
+                     {"name", "kind", "accelerator", "header", "description", "flags", "type", "length", "offset",
+                      "occurrences", "occurrenceSize", "stored", "computed", "dicoCalc", "calcKind", "valueClass",
+                      "formula", "min", "max", "source"})) {
+      return false;
+    }
+    std::optional<int64_t> kindMember;
+    if (!IntegerMember(object, pointer, "kind", kInt32Min, kInt32Max, kindMember)) return false;
+    const int kind = static_cast<int>(kindMember.value_or(DICO_KIND_VARIABLE));
+    if (!IsDicoVariableKind(kind)) {
+      return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a variable kind (18-21 or 26)");
+    }
+    DVariable* variable = Adopt(new DVariable(kind));
+    if (!Common(variable, object, pointer, true)) return false;
+    const auto [it, fresh] = namePointers.emplace(variable->name_, pointer);
+    if (!fresh) {
+      return Fail(Child(pointer, "name"), "variable " + Quoted(variable->name_) + " is already defined at " + it->second);
+    }
+
+    std::optional<int64_t> type, length, offset, occurrences, occurrenceSize, calcKind, valueClass;
+    if (!IntegerMember(object, pointer, "type", -128, 127, type, true) ||
+        !IntegerMember(object, pointer, "length", 0, 65535, length, true) ||
+        !IntegerMember(object, pointer, "offset", 0, kUint32Max, offset, true) ||
+        !IntegerMember(object, pointer, "occurrences", 0, kInt32Max, occurrences) ||
+        !IntegerMember(object, pointer, "occurrenceSize", 0, kUint32Max, occurrenceSize) ||
+        !IntegerMember(object, pointer, "calcKind", kInt32Min, kInt32Max, calcKind) ||
+        !IntegerMember(object, pointer, "valueClass", kInt32Min, kInt32Max, valueClass) ||
+        !BooleanMember(object, pointer, "stored", variable->stored_) ||
+        !BooleanMember(object, pointer, "computed", variable->computed_) ||
+        !BooleanMember(object, pointer, "dicoCalc", variable->dicoCalc_)) {
+      return false;
+    }
+    variable->storageType_ = static_cast<signed char>(*type);
+    variable->length_ = static_cast<uint32_t>(*length);
+    variable->recordOffset_ = static_cast<uint32_t>(*offset);
+    variable->occurrences_ = static_cast<int>(occurrences.value_or(1));
+    variable->occurrenceSize_ = static_cast<uint32_t>(occurrenceSize.value_or(*length));
+    variable->calcKind_ = static_cast<int>(calcKind.value_or(0));
+    variable->valueClass_ = static_cast<int>(valueClass.value_or(0));
+    if (variable->occurrences_ > 0) {
+      const uint64_t end = uint64_t{variable->recordOffset_} +
+                           uint64_t(variable->occurrences_ - 1) * variable->occurrenceSize_ + variable->length_;
+      if (end > kRecordEnd) return Fail(pointer, "the variable ends beyond record offset 4294967295");
+    }
+
+    std::optional<std::string> formula, source;
+    if (!TextMember(object, pointer, "formula", formula) ||
+        !Bound(object, pointer, "min", variable->length_, variable->min_, variable->hasMin_) ||
+        !Bound(object, pointer, "max", variable->length_, variable->max_, variable->hasMax_) ||
+        !TextMember(object, pointer, "source", source)) {
+      return false;
+    }
+    if (formula) variable->formula_ = std::move(*formula), variable->hasFormula_ = true;
+    if (source) pendingSources_.push_back(PendingSource{variable, holder, std::move(*source), Child(pointer, "source")});
+
+    if (holder->firstVariable_ == nullptr) holder->firstVariable_ = variable;
+    Append(holder, lastChild, variable);
+    return true;
+  }
+
+  bool Key(DRubricTable* table, const json& object, const std::string& pointer, size_t position, DDicoBase*& lastKey) {
+    if (!IsObject(object, pointer) ||
+        !OnlyMembers(object, pointer, {"name", "accelerator", "header", "description", "flags", "number", "segments"})) {
+      return false;
+    }
+    DKey* key = Adopt(new DKey);
+    std::optional<int64_t> number;
+    if (!Common(key, object, pointer, false) || !IntegerMember(object, pointer, "number", kInt32Min, kInt32Max, number)) {
+      return false;
+    }
+    key->keyNumber_ = static_cast<int>(number.value_or(static_cast<int64_t>(position)));
+    Append(table->keysRoot_, lastKey, key);
+    return Segments(key, table, nullptr, object, pointer);
+  }
+
+  bool Link(DRubricTable* table, const json& object, const std::string& pointer, DDicoBase*& lastLink) {
+    if (!IsObject(object, pointer) ||
+        !OnlyMembers(object, pointer, {"name", "accelerator", "header", "description", "flags", "table", "key", "segments"})) {
+      return false;
+    }
+    DLink* link = Adopt(new DLink);
+    std::optional<std::string> linkedTable;
+    std::optional<int64_t> keyNumber;
+    if (!Common(link, object, pointer, false) || !TextMember(object, pointer, "table", linkedTable) ||
+        !IntegerMember(object, pointer, "key", kInt32Min, kInt32Max, keyNumber)) {
+      return false;
+    }
+    if (linkedTable) link->linkedTableName_ = std::move(*linkedTable), link->hasLinkedTableName_ = true;
+    pendingLinks_.push_back(PendingLink{link, keyNumber});
+    Append(table->linksRoot_, lastLink, link);
+    return Segments(link, table, link, object, pointer);
+  }
+
+  bool Segments(DDicoBase* owner, DRubricTable* table, DLink* link, const json& object, const std::string& pointer) {
+    const json* segments = nullptr;
+    if (!ArrayMember(object, pointer, "segments", segments)) return false;
+    DDicoBase* lastSegment = nullptr;
+    for (size_t i = 0; segments != nullptr && i < segments->size(); ++i) {
+      if (!Segment(owner, table, link, (*segments)[i], Child(Child(pointer, "segments"), i), lastSegment)) return false;
+    }
+    return true;
+  }
+
+  bool Segment(DDicoBase* owner, DRubricTable* table, DLink* link, const json& object, const std::string& pointer,
+               DDicoBase*& lastSegment) {
+    if (!IsObject(object, pointer) ||
+        !OnlyMembers(object, pointer,
+                     {"name", "accelerator", "header", "description", "flags", "kind", "variable", "position", "offset",
+                      "length", "type"})) {
+      return false;
+    }
+    std::optional<std::string> variable;
+    std::optional<int64_t> kindMember;
+    if (!TextMember(object, pointer, "variable", variable) ||
+        !IntegerMember(object, pointer, "kind", kInt32Min, kInt32Max, kindMember)) {
+      return false;
+    }
+    const int kind = static_cast<int>(
+        kindMember.value_or(variable ? DICO_KIND_SEGMENT_IN_VARIABLE : DICO_KIND_SEGMENT));
+    if (!IsDicoSegmentKind(kind)) return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a segment kind (22-25)");
+    const bool inVariable = kind == DICO_KIND_SEGMENT_IN_VARIABLE || kind == DICO_KIND_SUBLINK_VARIABLE;
+    // A segment lies either in a variable, at a position in it, or at an offset of the
+    // record; a member of the other form is a contradiction, not a default.
+    if (variable && !inVariable) {
+      return Fail(Child(pointer, "variable"), "a segment of kind " + std::to_string(kind) + " lies in no variable");
+    }
+    if (variable && Member(object, "offset") != nullptr) {
+      return Fail(Child(pointer, "offset"), "a segment inside a variable takes its offset from the variable");
+    }
+    if (!variable && Member(object, "position") != nullptr) {
+      return Fail(Child(pointer, "position"), "only a segment inside a variable has a position");
+    }
+
+    DSegment* segment = kind == DICO_KIND_SEGMENT_IN_VARIABLE    ? Adopt(new DSegmentAttached)
+                        : kind == DICO_KIND_SUBLINK_VARIABLE ? static_cast<DSegment*>(Adopt(new DSubLinkAttached))
+                                                             : Adopt(new DSegment(kind));
+    std::optional<int64_t> type, length, position, offset;
+    if (!Common(segment, object, pointer, false) || !IntegerMember(object, pointer, "position", 0, kUint32Max, position) ||
+        !IntegerMember(object, pointer, "offset", 0, kUint32Max, offset) ||
+        !IntegerMember(object, pointer, "length", 0, 65535, length, true) ||
+        !IntegerMember(object, pointer, "type", -128, 127, type, true)) {
+      return false;
+    }
+    segment->storageType_ = static_cast<signed char>(*type);
+    segment->length_ = static_cast<uint32_t>(*length);
+    segment->positionInVariable_ = static_cast<uint32_t>(position.value_or(0));
+    segment->recordOffset_ = static_cast<uint32_t>(offset.value_or(0));
+    if (variable) {
+      pendingSegments_.push_back(PendingSegment{segment, table, link, std::move(*variable), pointer});
+    } else if (uint64_t{segment->recordOffset_} + segment->length_ > kRecordEnd) {
+      return Fail(pointer, "the segment ends beyond record offset 4294967295");
+    }
+    Append(owner, lastSegment, segment);
+    return true;
+  }
+
+  // ---- Cross references, once every table is read ------------------------------------------
+
+  bool ResolveLinks() {
+    for (const PendingLink& pending : pendingLinks_) {
+      DLink* link = pending.link;
+      if (!link->hasLinkedTableName_) continue;
+      const auto it = dico_->rubricsByUpperName_.find(DDico::UpperAscii(link->linkedTableName_));
+      if (it == dico_->rubricsByUpperName_.end()) continue;
+      link->linkedTable_ = it->second;
+      const auto* table = dynamic_cast<const DRubricTable*>(it->second);
+      if (table != nullptr && pending.keyNumber) link->linkedKey_ = table->FindKey(static_cast<int>(*pending.keyNumber));
+    }
+    return true;
+  }
+
+  bool ResolveSegments() {
+    for (const PendingSegment& pending : pendingSegments_) {
+      DSegment* segment = pending.segment;
+      const bool throughLink = segment->GetKind() == DICO_KIND_SUBLINK_VARIABLE;
+      const DRubric* holder = throughLink ? (pending.link != nullptr ? pending.link->linkedTable_ : nullptr) : pending.ownTable;
+      const std::string at = Child(pending.pointer, "variable");
+      if (holder == nullptr) {
+        const std::string why = pending.link == nullptr                 ? "a key has no linked table to find it in"
+                                : !pending.link->hasLinkedTableName_ ? "the link names no table"
+                                                                     : "the link's table " +
+                                                                           Quoted(pending.link->linkedTableName_) +
+                                                                           " is unknown";
+        return Fail(at, "unknown variable " + Quoted(pending.variable) + ": " + why);
+      }
+      DVariable* variable = holder->FindVariable(pending.variable.c_str());
+      if (variable == nullptr) {
+        return Fail(at, "unknown variable " + Quoted(pending.variable) + " in table " + Quoted(holder->name_));
+      }
+      const uint64_t offset = uint64_t{variable->recordOffset_} + segment->positionInVariable_;
+      if (offset + segment->length_ > kRecordEnd) {
+        return Fail(Child(pending.pointer, "position"), "the segment ends beyond record offset 4294967295");
+      }
+      segment->recordOffset_ = static_cast<uint32_t>(offset);
+      if (throughLink) {
+        static_cast<DSubLinkAttached*>(segment)->variable_ = variable;
+      } else {
+        static_cast<DSegmentAttached*>(segment)->variable_ = variable;
+      }
+    }
+    return true;
+  }
+
+  bool ResolveSources() {
+    for (const PendingSource& pending : pendingSources_) {
+      DVariable* source = pending.holder->FindVariable(pending.source.c_str());
+      if (source == nullptr) {
+        return Fail(pending.pointer, "unknown variable " + Quoted(pending.source) + " in table " + Quoted(pending.holder->name_));
+      }
+      pending.variable->source_ = source;
+    }
+    return true;
+  }
+
+  bool AssignAccelerators() {
+    uint64_t next = uint64_t{largestAccelerator_} + 1;
+    for (const auto& [node, pointer] : unassigned_) {
+      if (next > uint64_t{kUint32Max}) {
+        return Fail(pointer, "no accelerator is left to assign after 4294967295");
+      }
+      node->accelerator_ = static_cast<uint32_t>(next++);
+    }
+    auto& index = dico_->byAccelerator_;
+    for (const auto& node : dico_->nodes_) {
+      if (node->accelerator_ != 0) index.emplace_back(node->accelerator_, node.get());
+    }
+    std::sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return true;
+  }
+
+  const std::string& path_;
+  std::unique_ptr<DDico> dico_;
+  std::string error_;
+  std::unordered_map<uint32_t, std::string> acceleratorPointers_;
+  uint32_t largestAccelerator_ = 0;
+  std::vector<std::pair<DDicoBase*, std::string>> unassigned_;
+  std::unordered_map<std::string, std::string> rubricPointers_;  // by upper-case name
+  std::vector<PendingSegment> pendingSegments_;
+  std::vector<PendingLink> pendingLinks_;
+  std::vector<PendingSource> pendingSources_;
+};
+
+std::unique_ptr<DDico> DicoLoader::Load(std::string_view text, const std::string& path, std::string& error) {
+  try {
+    if (text.size() > DDico::kMaxFileSize) {
+      error = path + ": larger than the limit of " + std::to_string(DDico::kMaxFileSize) + " bytes";
+      return nullptr;
+    }
+    json document;
+    BoundedJsonError parseError;
+    if (!ParseBoundedJson(text, DDico::kMaxNesting, document, parseError)) {
+      if (parseError.kind != BoundedJsonError::Syntax) {
+        const std::string pointer = parseError.pointer.empty() ? "/" : Displayable(parseError.pointer, 4 * kShownBytes);
+        error = path + ": " + pointer + ": " + parseError.what;
+        return nullptr;
+      }
+      // Lines and columns count from 1; a column counts bytes.
+      const size_t at = std::min(parseError.byte, text.size());
+      const std::string_view before = text.substr(0, at);
+      const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+      const size_t lineStart = before.rfind('\n');
+      const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+      error = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+              Displayable(parseError.what, 4 * kShownBytes);
+      return nullptr;
+    }
+    std::unique_ptr<DDico> dico = Reader(path).Run(document, error);
+    if (dico != nullptr) error.clear();
+    return dico;
+  } catch (const std::bad_alloc&) {
+    error = path + ": out of memory";
+  } catch (const std::exception& e) {
+    error = path + ": " + Displayable(e.what(), 4 * kShownBytes);
+  }
+  return nullptr;
+}
