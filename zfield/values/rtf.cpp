@@ -43,6 +43,14 @@ Chaine MakeText(const std::string& bytes) {
 
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
+// The bytes TextToRtf does not write as themselves: line breaks, tabs, backslash, braces and
+// everything from 0x80 on.
+constexpr bool NeedsRtfEscape(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || byte == '\n' || byte == '\r' || byte == '\t' || byte == '\\' || byte == '{' ||
+         byte == '}';
+}
+
 // ---- Reader vocabulary ----------------------------------------------------------------------
 
 // Where text goes. Text of Nowhere is dropped at once; text of Discarded (after a field result
@@ -96,8 +104,8 @@ struct ControlWord {
   WordAction action;
 };
 
-// Every control word the reader acts on, in byte order for the binary search; all others are
-// ignored. Names are case-sensitive.
+// Every control word the reader acts on, in byte order; all others are ignored. Names are
+// case-sensitive.
 constexpr ControlWord kControlWords[] = {
     {"ansi", WordAction::kAnsi},
     {"ansicpg", WordAction::kAnsiCodePage},
@@ -168,12 +176,34 @@ constexpr bool ControlWordsSorted() {
 }
 static_assert(ControlWordsSorted(), "kControlWords must stay in byte order");
 
+// For each first letter, where its words start in kControlWords; words are looked up among
+// those of their letter, by length first, which spares most byte comparisons.
+struct LetterIndex {
+  uint8_t begin[27] = {};
+};
+
+constexpr LetterIndex MakeLetterIndex() {
+  LetterIndex index;
+  size_t word = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    index.begin[letter] = static_cast<uint8_t>(word);
+    while (word < std::size(kControlWords) && kControlWords[word].name[0] == 'a' + letter) ++word;
+  }
+  index.begin[26] = static_cast<uint8_t>(word);
+  return index;
+}
+
+constexpr LetterIndex kWordsByLetter = MakeLetterIndex();
+static_assert(kWordsByLetter.begin[26] == std::size(kControlWords), "every control word is lower-case");
+
 const ControlWord* FindControlWord(std::string_view name) {
-  const ControlWord* end = std::end(kControlWords);
-  const ControlWord* found = std::lower_bound(
-      std::begin(kControlWords), end, name,
-      [](const ControlWord& word, std::string_view key) { return word.name < key; });
-  return found != end && found->name == name ? found : nullptr;
+  if (name[0] < 'a' || name[0] > 'z') return nullptr;
+  const int letter = name[0] - 'a';
+  for (size_t i = kWordsByLetter.begin[letter]; i < kWordsByLetter.begin[letter + 1]; ++i) {
+    const ControlWord& word = kControlWords[i];
+    if (word.name.size() == name.size() && word.name == name) return &word;
+  }
+  return nullptr;
 }
 
 // Mac Roman bytes 0x80-0xFF as Windows-1252 bytes. Characters Windows-1252 lacks become a
@@ -193,6 +223,11 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr int kTwipsPerCharacter = 90;
 // The width of a column met in a cell before any cellx of its row.
 constexpr int64_t kDefaultColumnWidth = 10;
+
+// The characters the walk treats specially; every other one is text.
+constexpr bool IsReaderSyntax(char c) {
+  return c == '\\' || c == '{' || c == '}' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -341,9 +376,13 @@ std::string RtfReader::Read() {
       case '\\':
         iHandleControl(iReadControl());
         break;
-      default:
-        iEmit(c);
+      default: {
+        // A run of ordinary characters is emitted as one text: nothing in it changes the state.
+        const size_t start = position_ - 1;
+        while (position_ < text_.size() && !IsReaderSyntax(text_[position_])) ++position_;
+        iEmit(text_.substr(start, position_ - start));
         break;
+      }
     }
   }
   // A break still pending at the end is not written.
@@ -584,7 +623,7 @@ void RtfReader::iRenderRow(int destination) {
   }
   std::string line;
   for (size_t n = 0; n < lineCount; ++n) {
-    line = "|";
+    line.assign(1, '|');
     for (const Column& column : columns) {
       const std::string_view text = n < column.lines.size() ? column.lines[n] : std::string_view();
       line += text;
@@ -620,7 +659,8 @@ void RtfReader::iEmit(std::string_view t) {
         iDeliver(state_.destination, t);
         return;
       }
-      converted_.assign(t);
+      converted_.clear();
+      converted_.append(t.data(), t.size());
       break;
   }
   if (state_.upperCase) {
@@ -674,8 +714,14 @@ void TextToRtf(Chaine& text, const Chaine& header) {
   out.reserve(body.size() + body.size() / 8 + 128);
   AppendText(out, texts.opening);
   AppendText(out, header.IsEmpty() ? texts.defaultHeader : header);
-  for (char c : body) {
-    const unsigned char byte = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (!NeedsRtfEscape(body[i])) {
+      const size_t start = i;
+      while (i + 1 < body.size() && !NeedsRtfEscape(body[i + 1])) ++i;
+      out.append(body.data() + start, i + 1 - start);
+      continue;
+    }
+    const unsigned char byte = static_cast<unsigned char>(body[i]);
     switch (byte) {
       case '\n': AppendText(out, texts.paragraph); break;
       case '\r': break;
@@ -683,14 +729,10 @@ void TextToRtf(Chaine& text, const Chaine& header) {
       case '{': out += "\\{"; break;
       case '}': out += "\\}"; break;
       case '\t': out += "\\tab "; break;
-      default:
-        if (byte >= 0x80) {
-          out += "\\'";
-          out += kLowerHexDigits[byte >> 4];
-          out += kLowerHexDigits[byte & 0x0F];
-        } else {
-          out += c;
-        }
+      default:  // 0x80 to 0xFF
+        out += "\\'";
+        out += kLowerHexDigits[byte >> 4];
+        out += kLowerHexDigits[byte & 0x0F];
         break;
     }
   }
