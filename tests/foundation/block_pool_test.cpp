@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -115,6 +118,57 @@ TEST_F(BlockPoolTest, ThreadsShareThePoolSafely) {
   const BlockPoolStatistics statistics = pool_->Statistics();
   EXPECT_EQ(statistics.blocksInUse, 0);
   EXPECT_EQ(statistics.freeBlocks, uint64_t{statistics.segments} * 512);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZFIELD_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZFIELD_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// Bytes of address space the process uses now.
+uint64_t AddressSpaceInUse() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  uint64_t kilobytes = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmSize: %lu kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes * 1024;
+}
+
+// With the address space capped, the system refuses new segments: the pool keeps serving its
+// free blocks, then hands out heap blocks of capacity 65, and takes everything back.
+void ExhaustTheAddressSpaceThenAllocate() {
+  BlockPool* pool = BlockPool::Create();
+  if (pool == nullptr) std::exit(2);
+  std::vector<TextBlockHeader*> blocks;
+  blocks.reserve(600);
+  for (int i = 0; i < 511; ++i) blocks.push_back(pool->Allocate(16));
+  const rlimit cap = {AddressSpaceInUse(), RLIM_INFINITY};
+  if (cap.rlim_cur == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::exit(3);
+  TextBlockHeader* last = pool->Allocate(16);  // the segment behind it is refused
+  if (last->capacity != 64 || pool->Statistics().segments != 1) std::exit(4);
+  TextBlockHeader* fallback = pool->Allocate(16);
+  if (fallback->capacity != 65) std::exit(5);
+  std::memset(TextOfBlock(fallback), 'x', 65);
+  pool->Release(fallback);
+  pool->Release(last);
+  for (TextBlockHeader* block : blocks) pool->Release(block);
+  if (!pool->IsIdle() || pool->Statistics().freeBlocks != 512) std::exit(6);
+  std::exit(0);
+}
+
+TEST(BlockPoolRefused, FallsBackToHeapBlocksWhenNoSegmentCanBeHad) {
+#ifdef ZFIELD_TEST_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator cannot run with a capped address space";
+#else
+  EXPECT_EXIT(ExhaustTheAddressSpaceThenAllocate(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(BlockStorageModule, TheLibraryIsAttachedToThisProcesssSharedPool) {
