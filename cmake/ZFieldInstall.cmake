@@ -15,5 +15,8 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZFieldConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZFieldConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ZFieldConfig.cmake ${PROJECT_BINARY_DIR}/ZFieldConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
+# The .pc file finds the prefix from its own place, so the package works wherever it is
+# installed (cmake --install --prefix ...).
+file(RELATIVE_PATH ZFIELD_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zfield.pc.in ${PROJECT_BINARY_DIR}/zfield.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zfield.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
