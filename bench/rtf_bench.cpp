@@ -109,6 +109,8 @@ void BM_TextToRtf(benchmark::State& state) {
 BENCHMARK(BM_TextToRtf)->Unit(benchmark::kMillisecond);
 
 // ---- Binary values: copy, and copy then write one byte ----
+// Sizes avoid exact multiples of 4096, at which memmove between equally aligned buffers stalls
+// on some processors and would flatter the comparison.
 
 void BM_BlobCopy(benchmark::State& state) {
   const std::vector<unsigned char> bytes(static_cast<size_t>(state.range(0)), 0x5A);
@@ -120,7 +122,7 @@ void BM_BlobCopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_BlobCopy)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_BlobCopy)->Arg(64)->Arg(1000)->Arg(4000)->Arg(60000)->Arg(1000000);
 
 void BM_VectorCopyBaseline(benchmark::State& state) {
   const std::vector<uint8_t> value(static_cast<size_t>(state.range(0)), 0x5A);
@@ -130,7 +132,7 @@ void BM_VectorCopyBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_VectorCopyBaseline)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_VectorCopyBaseline)->Arg(64)->Arg(1000)->Arg(4000)->Arg(60000)->Arg(1000000);
 
 void BM_BlobCopyThenWrite(benchmark::State& state) {
   const std::vector<unsigned char> bytes(static_cast<size_t>(state.range(0)), 0x5A);
@@ -143,7 +145,7 @@ void BM_BlobCopyThenWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_BlobCopyThenWrite)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_BlobCopyThenWrite)->Arg(64)->Arg(1000)->Arg(4000)->Arg(60000)->Arg(1000000);
 
 void BM_VectorCopyThenWriteBaseline(benchmark::State& state) {
   const std::vector<uint8_t> value(static_cast<size_t>(state.range(0)), 0x5A);
@@ -154,6 +156,6 @@ void BM_VectorCopyThenWriteBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_VectorCopyThenWriteBaseline)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_VectorCopyThenWriteBaseline)->Arg(64)->Arg(1000)->Arg(4000)->Arg(60000)->Arg(1000000);
 
 }  // namespace
