@@ -53,9 +53,8 @@ constexpr bool NeedsRtfEscape(char c) {
 
 // ---- Reader vocabulary ----------------------------------------------------------------------
 
-// Where text goes. Text of Nowhere is dropped at once; text of Discarded (after a field result
-// inside a field result) is collected by the document's model but never assembled, so it is
-// dropped here too.
+// Where text goes. Text of Nowhere is dropped; so is text of Discarded (a field result inside a
+// field result), which is never part of the result.
 enum Destination : int { kDiscarded = -1, kNowhere = 0, kMain = 1, kHeader = 2, kFooter = 3, kNotes = 4 };
 
 enum class CodePage : uint8_t { kAnsi, kOem, kMac, kOther };
@@ -206,8 +205,8 @@ const ControlWord* FindControlWord(std::string_view name) {
   return nullptr;
 }
 
-// Mac Roman bytes 0x80-0xFF as Windows-1252 bytes. Characters Windows-1252 lacks become a
-// near look-alike or a space; the rows are the files' own and kept as they are.
+// Mac Roman bytes 0x80-0xFF as Windows-1252 bytes. The characters Windows-1252 lacks, and a
+// few it has, become the look-alikes or spaces that stored documents have always read as.
 constexpr unsigned char kMacToAnsi[128] = {
     0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,  // 0x80
     0xEA, 0xEB, 0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC,  // 0x90
