@@ -364,7 +364,7 @@ uint32_t LibraryState(const char* zone) {
   return local.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
-class Setting : public ::testing::Test {
+class TimeZoneSetting : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tz = std::getenv("TZ");
@@ -385,7 +385,7 @@ class Setting : public ::testing::Test {
   std::string savedTz_, savedTzdir_;
 };
 
-TEST_F(Setting, NamesFilesAndRules) {
+TEST_F(TimeZoneSetting, NamesFilesAndRules) {
   const ZoneExpectation paris = {-60, -60, {10, 5, 0, 3, 0, 0}, {3, 5, 0, 2, 0, 0}, "CET", "CEST"};
   struct Case {
     const char* setting;
@@ -408,7 +408,7 @@ TEST_F(Setting, NamesFilesAndRules) {
   }
 }
 
-TEST_F(Setting, AnswersWhichTimeIsInForce) {
+TEST_F(TimeZoneSetting, AnswersWhichTimeIsInForce) {
   unsetenv("TZDIR");
   for (const char* zone : {"Europe/Paris", "America/New_York", "Australia/Sydney", "Europe/Dublin"}) {
     SCOPED_TRACE(zone);
@@ -420,7 +420,7 @@ TEST_F(Setting, AnswersWhichTimeIsInForce) {
   EXPECT_EQ(info.Bias, -330);
 }
 
-TEST_F(Setting, UnreadableZonesAreUniversalTime) {
+TEST_F(TimeZoneSetting, UnreadableZonesAreUniversalTime) {
   unsetenv("TZDIR");
   const char* const kUnreadable[] = {"Nowhere/Zone", ":Nowhere/Zone", "America", ":/dev/zero",
                                      "/dev/zero", ":/etc/passwd", "/proc/self/mem"};
@@ -436,7 +436,7 @@ TEST_F(Setting, UnreadableZonesAreUniversalTime) {
   EXPECT_EQ(TimeZoneInformationFromSetting("UTC", nullptr), TIME_ZONE_ID_INVALID);
 }
 
-TEST_F(Setting, ZoneDirectoryFromTzdir) {
+TEST_F(TimeZoneSetting, ZoneDirectoryFromTzdir) {
   const std::string dir = ::testing::TempDir() + "zfield_tzdir";
   std::string command = "mkdir -p '" + dir + "/Test'";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -453,7 +453,7 @@ TEST_F(Setting, ZoneDirectoryFromTzdir) {
   EXPECT_EQ(TimeZoneInformationFromSetting("Europe/Paris", &info), TIME_ZONE_ID_INVALID);
 }
 
-TEST_F(Setting, GetTimeZoneInformationFollowsTz) {
+TEST_F(TimeZoneSetting, GetTimeZoneInformationFollowsTz) {
   unsetenv("TZDIR");
   setenv("TZ", "Australia/Sydney", 1);
   TIME_ZONE_INFORMATION info = Filled();
