@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <zfield/foundation/chaine.h>
 #include <zfield/values/date.h>
+#include <zfield/values/text_fields.h>
 
 namespace {
 
@@ -36,6 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char separator = size > 0 ? static_cast<char>(data[0]) : '/';
   const size_t skip = size > 0 ? 1 : 0;
   const Chaine text(reinterpret_cast<const char*>(data) + skip, static_cast<int>(size - skip));
+
+  // The in-place field reader agrees with the text's own number reading on every piece.
+  for (int from = 0; from <= text.Length() && from < 12; ++from) {
+    for (int to = from; to <= text.Length() && to < from + 12; ++to) {
+      Check(text_fields::CharsValue(text, from, to) == text.Mid(from, to - from + 1).AsLong());
+    }
+    Check(text_fields::CharsValue(text, from) == text.Mid(from).AsLong());
+  }
+  for (const char sep : {'/', '.', '-', ' ', ':'}) {
+    for (int index = 0; index < 4; ++index) {
+      Check(text_fields::FieldValue(text, sep, index) == text.Token(sep, index).AsLong());
+    }
+  }
 
   const int detected = DetectDateFormat(text);
   Check(detected >= 0 && detected <= 9);

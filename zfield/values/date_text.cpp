@@ -2,6 +2,8 @@
 
 #include <zfield/values/date.h>
 
+#include <cstring>
+
 #include <zfield/module/module.h>
 #include <zfield/values/date_names.h>
 #include <zfield/values/text_fields.h>
@@ -193,15 +195,16 @@ bool DateFromText(sDate& date, Chaine text, int format) {
 // length has its own shapes, and a shape whose checks fail is not a date. The range checks
 // only tell shapes apart: DateFromText decides validity.
 int DetectDateFormat(const Chaine& text) {
-  Chaine t = text;
-  t.TrimLeft(' ');
-  t.TrimRight(' ');
+  const text_fields::TrimmedText t(text);
   const int n = t.Length();
   const auto sep = [&t](int i) { return IsDateSeparator(t[i]); };
   const auto digit = [&t](int i) { return IsDigit(t[i]); };
-  const auto chars = [&t](int from, int to) { return CharsValue(t, from, to); };
-  const auto rest = [&t](int from) { return CharsValue(t, from); };
-  const int firstSeparator = FirstDateSeparator(t);
+  const auto chars = [&t](int from, int to) { return t.Chars(from, to); };
+  const auto rest = [&t](int from) { return t.Rest(from); };
+  int firstSeparator = -1;
+  for (int i = 0; i < n && firstSeparator < 0; ++i) {
+    if (sep(i)) firstSeparator = i;
+  }
 
   switch (n) {
     case 0:
@@ -212,7 +215,7 @@ int DetectDateFormat(const Chaine& text) {
       return 0;
     case 4:
       // The only separated text this short is the blank mask of format 1.
-      if (firstSeparator >= 0) return t == "/  /" ? 1 : 0;
+      if (firstSeparator >= 0) return std::memcmp(t.Data(), "/  /", 4) == 0 ? 1 : 0;
       return Within(chars(0, 1), 0, 12) && rest(2) >= 0 ? 6 : 0;
     case 5:
       return sep(2) && Within(chars(0, 1), 0, 12) && rest(3) >= 0 ? 7 : 0;
@@ -268,7 +271,7 @@ int DetectDateFormat(const Chaine& text) {
                  : 0;
     default: {
       // Eleven characters or more: day, month name and year.
-      const Chaine words = CollapseSpaces(t);
+      const Chaine words = CollapseSpaces(Chaine(t.Data(), n));
       if (words.CountTokens(' ') != 3) return 0;
       return Within(Value(words.Token(' ', 0)), 0, 31) &&
                      Within(Value(words.Token(' ', 2)), 0, 9999) &&

@@ -122,16 +122,15 @@ bool TimeFromText(sTime& time, const Chaine& text, int format) {
 // Recognition by the length of the trimmed text, then by where its separators stand; a
 // shape whose checks fail is not a time.
 int DetectTimeFormat(const Chaine& text) {
-  Chaine t = text;
-  t.TrimLeft(' ');
-  t.TrimRight(' ');
+  const text_fields::TrimmedText t(text);
   const int n = t.Length();
   const auto sep = [&t](int i) { return IsTimeSeparator(t[i]); };
   const auto digit = [&t](int i) { return IsDigit(t[i]); };
-  const auto hours = [&t](int from, int to) { return Within(CharsValue(t, from, to), 0, 23); };
-  const auto sixty = [&t](int from, int to) { return Within(CharsValue(t, from, to), 0, 59); };
-  const auto sixtyRest = [&t](int from) { return Within(CharsValue(t, from), 0, 59); };
-  const bool separated = FirstTimeSeparator(t) >= 0;
+  const auto hours = [&t](int from, int to) { return Within(t.Chars(from, to), 0, 23); };
+  const auto sixty = [&t](int from, int to) { return Within(t.Chars(from, to), 0, 59); };
+  const auto sixtyRest = [&t](int from) { return Within(t.Rest(from), 0, 59); };
+  bool separated = false;
+  for (int i = 0; i < n && !separated; ++i) separated = sep(i);
 
   switch (n) {
     case 0:
