@@ -17,6 +17,9 @@ struct FAssociativeNode {
 // map: references to values survive insertions and removals of other nodes. This base finds
 // keys by linear search with equality; FSortedMap keeps the nodes sorted and bisects.
 //
+// Keys need operator== (this base compares by equality) and copy construction; values
+// need default and copy construction.
+//
 // The cursor remembers the index of the last Find and is where the next look-up starts; a
 // cursor outside the nodes (after removals, or a mode-4 answer equal to the count) counts
 // as none. Every look-up writes it, even through a constant map, so a map belongs to one

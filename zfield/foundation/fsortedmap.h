@@ -58,30 +58,44 @@ uint32_t FSortedMap<K, V>::Find(const K& key, int mode) {
   int order = Compare(key, this->GetKey(start));
   if (order == 0) return this->iAnswer(start);
 
+  // The neighbour of the start is tried before the ends, so runs of neighbouring keys cost
+  // two comparisons instead of a bisection; the answers do not depend on the path taken.
   uint32_t low;
   uint32_t high;
   bool beforeFirst = false;
   bool afterLast = false;
   if (order < 0) {
+    high = start;
+    low = start == 0 ? 0 : start - 1;
     if (start == 0) {
+      beforeFirst = true;
+    } else if ((order = Compare(key, this->GetKey(low))) >= 0) {
+      if (order == 0) return this->iAnswer(low);
+    } else if (low == 0) {
       beforeFirst = true;
     } else {
       order = Compare(key, this->GetKey(0));
       if (order == 0) return this->iAnswer(0);
       beforeFirst = order < 0;
+      high = low;
+      low = 0;
     }
-    low = 0;
-    high = start;
   } else {
+    low = start;
+    high = start == n - 1 ? start : start + 1;
     if (start == n - 1) {
+      afterLast = true;
+    } else if ((order = Compare(key, this->GetKey(high))) <= 0) {
+      if (order == 0) return this->iAnswer(high);
+    } else if (high == n - 1) {
       afterLast = true;
     } else {
       order = Compare(key, this->GetKey(n - 1));
       if (order == 0) return this->iAnswer(n - 1);
       afterLast = order > 0;
+      low = high;
+      high = n - 1;
     }
-    low = start;
-    high = n - 1;
   }
 
   if (beforeFirst) {
