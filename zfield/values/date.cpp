@@ -72,8 +72,8 @@ int32_t DateToDayNumber(const sDate& date) {
 }
 
 // The same algorithm run backward. The steps are done in 64 bits so that no day number
-// overflows them; every number below 2^29 gives what 32-bit steps give, and the fields of
-// the result keep their low bits.
+// overflows them; every number of magnitude below 2^29 gives what 32-bit steps give, and
+// the fields of the result keep their low bits.
 sDate DateFromDayNumber(int32_t dayNumber) {
   if (dayNumber == 0) return sDate{};
   int64_t t = 4 * int64_t{dayNumber} - 6884477;

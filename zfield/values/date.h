@@ -79,8 +79,9 @@ Chaine DateToText(const sDate& date, int format, char separator);
 // Reads a date in format 1-9, or -1 to recognise the format from the text. Spaces around the
 // text are ignored; an empty text is the empty date and answers true. Two-digit years of
 // formats 1, 2, 3, 6, 7 and 8 are placed in a century: 0-70 in 2000-2070, 71-99 in
-// 1971-1999. Always leaves a value in date, also when it answers false: the empty date when
-// the text has no usable shape, otherwise the fields read. Answers DateIsValid of the result.
+// 1971-1999 (for 1, 3 and 7 only when a month was read). Always leaves a value in date, also
+// when it answers false: the empty date when the text has no usable shape, otherwise the
+// fields read, each cut to its width. Answers DateIsValid of the result.
 bool DateFromText(sDate& date, Chaine text, int format);
 
 // The format number 1-9 the text looks like, 0 when none (1 for an empty text). A

@@ -56,7 +56,7 @@ uint8_t MonthFromName(const Chaine& word) {
   return 0;
 }
 
-// Two-digit years: 0-70 are 2000-2070, 71-99 are 1971-1999; longer years stand as written.
+// Two-digit years: 0-70 are 2000-2070, 71-99 are 1971-1999; 100 and above stand as read.
 uint16_t PlaceInCentury(uint16_t year) {
   if (year <= 70) return static_cast<uint16_t>(year + 2000);
   if (year <= 99) return static_cast<uint16_t>(year + 1900);
