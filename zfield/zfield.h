@@ -22,4 +22,5 @@
 // Variants.
 
 // Dictionary binding and descriptions.
+#include <zfield/ziradiz/dico.h>
 // Records, keys, extracts, field trees, compact property text.

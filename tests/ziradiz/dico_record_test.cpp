@@ -171,7 +171,7 @@ TEST_P(DicoStep, AddsTheSourceOrOne) {
   const DVariable* target = dico->FindRubric("T")->FindVariable("TARGET");
   unsigned char record[32] = {};
   std::memcpy(record, c.target.data(), c.target.size());
-  std::memcpy(record + 16, c.source.data(), c.source.size());
+  if (!c.source.empty()) std::memcpy(record + 16, c.source.data(), c.source.size());
   EXPECT_EQ(target->Step(record, record), c.ok);
   EXPECT_EQ(std::vector<unsigned char>(record, record + c.result.size()), c.result);
   EXPECT_EQ(std::vector<unsigned char>(record + 16, record + 16 + c.source.size()), c.source);
