@@ -82,6 +82,17 @@ void PTableauRoot::iGrowSlow(uint32_t n, uint32_t at, std::size_t cellSize,
   chunks_ = chunk;
   char* cells = chunk + offset;
 
+  if (at >= count_) {
+    // Appending keeps the old slots in order: the slot array can grow in place.
+    void** slots = static_cast<void**>(std::realloc(slots_, std::size_t{newCapacity} * sizeof(void*)));
+    if (slots == nullptr) std::abort();
+    for (uint32_t i = 0; i < step; ++i) slots[capacity_ + i] = cells + std::size_t{i} * cellSize;
+    slots_ = slots;
+    capacity_ = newCapacity;
+    count_ = wanted;
+    return;
+  }
+
   void** slots = static_cast<void**>(AllocateOrDie(std::size_t{newCapacity} * sizeof(void*),
                                                    alignof(void*)));
   void** out = slots;
@@ -95,19 +106,14 @@ void PTableauRoot::iGrowSlow(uint32_t n, uint32_t at, std::size_t cellSize,
   auto takeNew = [&](uint32_t howMany) {
     for (uint32_t i = 0; i < howMany; ++i) *out++ = cells + std::size_t{nextNew++} * cellSize;
   };
-  if (at >= count_) {
-    copyOld(0, capacity_);
-    takeNew(step);
-  } else {
-    // Elements before at, then the old free cells and enough new ones to make n, then the
-    // elements from at, then the remaining new cells.
-    const uint32_t oldFree = capacity_ - count_;
-    copyOld(0, at);
-    copyOld(count_, capacity_);
-    takeNew(n - oldFree);
-    copyOld(at, count_);
-    takeNew(step - nextNew);
-  }
+  // Elements before at, then the old free cells and enough new ones to make n, then the
+  // elements from at, then the remaining new cells.
+  const uint32_t oldFree = capacity_ - count_;
+  copyOld(0, at);
+  copyOld(count_, capacity_);
+  takeNew(n - oldFree);
+  copyOld(at, count_);
+  takeNew(step - nextNew);
   std::free(slots_);
   slots_ = slots;
   capacity_ = newCapacity;
