@@ -5,6 +5,12 @@
 
 // Foundation: texts, containers, the block pool, text lists.
 #include <zfield/foundation/chaine.h>
+#include <zfield/foundation/fassociative.h>
+#include <zfield/foundation/fdictionnary.h>
+#include <zfield/foundation/fsortedmap.h>
+#include <zfield/foundation/ptableau.h>
+#include <zfield/foundation/shared_handle.h>
+#include <zfield/foundation/zflag.h>
 
 // Value types: fixed-point numbers, dates and times, timestamps, binary values, rich text.
 #include <zfield/values/blob.h>
