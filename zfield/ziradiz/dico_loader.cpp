@@ -377,6 +377,7 @@ class DicoLoader::Reader {
     if (!fresh) {
       return Fail(Child(pointer, "name"), "variable " + Quoted(variable->name_) + " is already defined at " + it->second);
     }
+    holder->variablesByName_.emplace(variable->name_, variable);
 
     std::optional<int64_t> type, length, offset, occurrences, occurrenceSize, calcKind, valueClass;
     if (!IntegerMember(object, pointer, "type", -128, 127, type, true) ||
@@ -430,6 +431,7 @@ class DicoLoader::Reader {
       return false;
     }
     key->keyNumber_ = static_cast<int>(number.value_or(static_cast<int64_t>(position)));
+    table->keysByNumber_.emplace(key->keyNumber_, key);
     Append(table->keysRoot_, lastKey, key);
     return Segments(key, table, nullptr, object, pointer);
   }

@@ -3,8 +3,6 @@
 #include <zfield/ziradiz/dico_key.h>
 #include <zfield/ziradiz/dico_variable.h>
 
-#include <cstring>
-
 DDicoBase* DRubric::GetFirstChild(eDicoBrowse mode) const {
   if (mode == DICO_BROWSE_VARIABLES) return firstVariable_;
   return DDicoBase::GetFirstChild(mode);
@@ -12,16 +10,11 @@ DDicoBase* DRubric::GetFirstChild(eDicoBrowse mode) const {
 
 DVariable* DRubric::FindVariable(const char* name) const {
   if (name == nullptr) return nullptr;
-  for (DDicoBase* node = firstVariable_; node != nullptr; node = node->GetNextItem()) {
-    if (std::strcmp(node->GetDDFName(), name) == 0) return static_cast<DVariable*>(node);
-  }
-  return nullptr;
+  const auto it = variablesByName_.find(name);
+  return it == variablesByName_.end() ? nullptr : it->second;
 }
 
 DKey* DRubricTable::FindKey(int keyNumber) const {
-  for (DDicoBase* node = keysRoot_->GetFirstChild(DICO_BROWSE_CHILDREN); node != nullptr; node = node->GetNextItem()) {
-    DKey* key = static_cast<DKey*>(node);
-    if (key->GetKeyNumber() == keyNumber) return key;
-  }
-  return nullptr;
+  const auto it = keysByNumber_.find(keyNumber);
+  return it == keysByNumber_.end() ? nullptr : it->second;
 }

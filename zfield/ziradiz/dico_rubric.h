@@ -3,6 +3,9 @@
 
 #include <zfield/ziradiz/dico_base.h>
 
+#include <string>
+#include <unordered_map>
+
 class DKey;
 class DVariable;
 
@@ -22,6 +25,7 @@ class DRubric : public DDicoBase {
  private:
   friend class DicoLoader;
   DVariable* firstVariable_ = nullptr;
+  std::unordered_map<std::string, DVariable*> variablesByName_;
 };
 
 // A table: a holder of variables stored in a record file, with its keys and links. Its direct
@@ -47,4 +51,5 @@ class DRubricTable final : public DRubric {
   uint32_t pageSize_ = 0;
   DDicoBase* keysRoot_ = nullptr;
   DDicoBase* linksRoot_ = nullptr;
+  std::unordered_map<int, DKey*> keysByNumber_;  // the first key of each number
 };
