@@ -6,7 +6,8 @@
 // Windows-1252 name tables, January and Monday first. BuildDateNames makes them when the
 // module starts (after the text allocator, before any handler is registered) and
 // DestroyDateNames releases them at unload; in between they are read-only and may be read
-// from any thread. Reading them outside that span is undefined.
+// from any thread. Code that may run before the module's start-up (another static
+// initialiser) calls EnsureModuleStarted() first; the date texts do.
 inline constexpr int MonthNameCount = 12;
 inline constexpr int DayNameCount = 7;
 
