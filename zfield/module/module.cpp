@@ -9,10 +9,13 @@
 
 #include <zfield/module/module.h>
 
+#include <zfield/dictionary/description_keywords.h>
 #include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/constant_texts.h>
 #include <zfield/module/module_exit_list.h>
 #include <zfield/platform/critical_section.h>
+#include <zfield/platform/extension_module.h>
+#include <zfield/types/handler_registry.h>
 #include <zfield/values/date_names.h>
 #include <zfield/values/rtf.h>
 
@@ -42,24 +45,32 @@ class LibraryModule {
     ModuleExitList::Add(&DestroyRtfConstantTexts);
 
     // Cursor-description keywords.
+    BuildDescriptionKeywords();
+    ModuleExitList::Add(&DestroyDescriptionKeywords);
 
     // Field-tree statics.
 
-    // Handler registrations.
+    // Handler registrations (each registrar puts its removal on the exit list).
+    RegisterHandlers();
 
     // Null-handler registration.
+    RegisterNullHandler();
 
     // Hexadecimal digit table.
     BuildHexDigitText();
     ModuleExitList::Add(&ReleaseHexDigitText);
 
     // Module handle record.
+    RecordLibraryInstance();
+    ModuleExitList::Add(&ForgetLibraryInstance);
 
-    // Extension-module start-up.
+    // Extension-module start-up (stopped by the destructor, before the exit list runs).
+    StartLibraryExtension();
   }
 
   ~LibraryModule() {
     // Extension-module shutdown comes first, before any static goes.
+    StopLibraryExtension();
 
     ModuleExitList::RunInReverse();
   }
