@@ -1,0 +1,120 @@
+// The registrations made at load, in their order, and the start-up steps that make them.
+//
+// Each handler family fills its rows: the creator of a row is
+// &NewTypeHandler<TypeBufferHandler<C>> (B rows) or &NewTypeHandler<TypeValueHandler<C>>
+// (V rows) for the row's code C (for 9, 137 and 145 the class of 0, 128 and 136), with the
+// family's header included above. A row whose creator is still null registers nothing, so
+// the registries serve exactly the families that exist. The order of the rows is the order
+// of registration at load and, reversed, of removal at unload; keep it.
+
+#include <zfield/module/module_exit_list.h>
+#include <zfield/types/handler_layers.h>
+#include <zfield/types/handler_registry.h>
+#include <zfield/types/numeric_handlers.h>
+#include <zfield/types/type_codes.h>
+
+#include <iterator>
+
+namespace {
+
+constexpr ZF::HandlerRegistry B = ZF::HandlerRegistry::Buffer;
+constexpr ZF::HandlerRegistry V = ZF::HandlerRegistry::Value;
+constexpr bool kOwn = true;        // registered under the handler's own Type()
+constexpr bool kExplicit = false;  // registered under the row's code, served by another class
+
+}  // namespace
+
+const HandlerRegistration HandlerRegistrationTable[] = {
+    // Signed and unsigned integers.
+    {B, TYPE_INT8, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_INT8>>},
+    {B, TYPE_UINT8, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UINT8>>},
+    {B, TYPE_INT16, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_INT16>>},
+    {B, TYPE_UINT16, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UINT16>>},
+    {B, TYPE_LONG, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_LONG>>},
+    {B, TYPE_UINT32, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UINT32>>},
+    {B, TYPE_INT64, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_INT64>>},
+    {B, TYPE_UINT64, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UINT64>>},
+    {B, TYPE_INT, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_INT>>},
+    {V, TYPE_LONG, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_LONG>>},
+    {V, TYPE_UINT32, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_UINT32>>},
+    // Floating.
+    {B, TYPE_FLOAT, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_FLOAT>>},
+    {B, TYPE_DOUBLE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_DOUBLE>>},
+    {V, TYPE_DOUBLE, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_DOUBLE>>},
+    // Fixed-point.
+    {B, TYPE_DECIMAL32, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_DECIMAL32>>},
+    {B, TYPE_DECIMAL64, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_DECIMAL64>>},
+    {B, TYPE_CURRENCY, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CURRENCY>>},
+    {V, TYPE_CURRENCY, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CURRENCY>>},
+    // Dates, timestamps, times.
+    {B, TYPE_DATE, kOwn, nullptr},
+    {V, TYPE_DATE, kOwn, nullptr},
+    {B, TYPE_TIMESTAMP, kOwn, nullptr},
+    {V, TYPE_TIMESTAMP, kOwn, nullptr},
+    {B, TYPE_TIME, kOwn, nullptr},
+    {V, TYPE_TIME, kOwn, nullptr},
+    // Text.
+    {B, TYPE_ZSTRING, kOwn, nullptr},
+    {B, TYPE_PADDED_STR, kOwn, nullptr},
+    {B, TYPE_AUTRE, kExplicit, nullptr},  // the class of TYPE_ZSTRING
+    {B, TYPE_CHARACTER, kOwn, nullptr},
+    {B, TYPE_STR, kOwn, nullptr},
+    {B, TYPE_CHAINE, kOwn, nullptr},
+    {B, TYPE_BLOBTEXT, kOwn, nullptr},
+    {V, TYPE_CHARACTER, kOwn, nullptr},
+    {V, TYPE_CHAINE, kOwn, nullptr},
+    {V, TYPE_BLOBTEXT, kOwn, nullptr},
+    // Case-insensitive text.
+    {B, TYPE_NC_ZSTRING, kOwn, nullptr},
+    {B, TYPE_NC_PADDED_STR, kOwn, nullptr},
+    {B, TYPE_NC_AUTRE, kExplicit, nullptr},  // the class of TYPE_NC_ZSTRING
+    {B, TYPE_NC_CHARACTER, kOwn, nullptr},
+    {B, TYPE_NC_STR, kOwn, nullptr},
+    {B, TYPE_NC_CHAINE, kOwn, nullptr},
+    // Upper-case text.
+    {B, TYPE_UP_ZSTRING, kOwn, nullptr},
+    {B, TYPE_UP_PADDED_STR, kOwn, nullptr},
+    {B, TYPE_UP_AUTRE, kExplicit, nullptr},  // the class of TYPE_UP_ZSTRING
+    {B, TYPE_UP_CHARACTER, kOwn, nullptr},
+    {B, TYPE_UP_STR, kOwn, nullptr},
+    {B, TYPE_UP_CHAINE, kOwn, nullptr},
+    // Rich text, CString.
+    {B, TYPE_BLOBRICHTEXT, kOwn, nullptr},
+    {V, TYPE_BLOBRICHTEXT, kOwn, nullptr},
+    {B, TYPE_CSTRING, kOwn, nullptr},
+    {V, TYPE_CSTRING, kOwn, nullptr},
+    // Booleans.
+    {B, TYPE_BOOL, kOwn, nullptr},
+    {B, TYPE_OLDBOOL, kOwn, nullptr},
+    {V, TYPE_BOOL, kOwn, nullptr},
+    // Binary kinds.
+    {B, TYPE_BLOB, kOwn, nullptr},
+    {B, TYPE_BLOBVIDEO, kOwn, nullptr},
+    {B, TYPE_BLOBSOUND, kOwn, nullptr},
+    {B, TYPE_BLOBIMAGE, kOwn, nullptr},
+};
+
+const std::size_t HandlerRegistrationCount = std::size(HandlerRegistrationTable);
+static_assert(std::size(HandlerRegistrationTable) == 57, "the 57 registrations made at load");
+
+namespace {
+
+void DeleteRegistrar(void* registrar) { delete static_cast<TypeHandlerRegistrar*>(registrar); }
+
+void Register(TypeHandlerCreator creator, int16_t code, ZF::HandlerRegistry registry) {
+  auto* registrar = new TypeHandlerRegistrar(creator, code, registry);
+  ModuleExitList::Add(&DeleteRegistrar, registrar);
+}
+
+}  // namespace
+
+void RegisterHandlers() {
+  for (const HandlerRegistration& row : HandlerRegistrationTable) {
+    if (row.creator == nullptr) continue;
+    Register(row.creator, row.ownType ? TypeHandlerRegistrar::kOwnType : row.code, row.registry);
+  }
+}
+
+void RegisterNullHandler() {
+  Register(&NewTypeHandler<ZTypeHandler>, TypeHandlerRegistrar::kOwnType, B);
+}
