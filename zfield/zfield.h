@@ -24,6 +24,11 @@
 #include <zfield/values/timezone.h>
 
 // Type system: catalogue, handlers, registries.
+#include <zfield/types/handler_layers.h>
+#include <zfield/types/handler_registry.h>
+#include <zfield/types/type_catalogue.h>
+#include <zfield/types/type_codes.h>
+#include <zfield/types/type_handler.h>
 
 // Variants.
 
