@@ -103,6 +103,30 @@ TEST(ChaineCompare, ThreeWayOrders) {
   }
 }
 
+TEST(ChaineCompare, IgnoringCaseFollowsTheTableForEveryPairOfBytes) {
+  // Long texts are compared sixteen bytes at a time: every pair of bytes, placed inside the
+  // first sixteen and in the tail, must order as their table images do.
+  const std::string prefix(5, 'q');
+  const std::string suffix(20, 'r');
+  for (int x = 1; x < 256; ++x) {
+    for (int y = 1; y < 256; ++y) {
+      const int ux = UpperCaseTable[x];
+      const int uy = UpperCaseTable[y];
+      const int unsignedOrder = ux == uy ? 0 : (ux < uy ? -1 : 1);
+      const int sx = static_cast<signed char>(ux);
+      const int sy = static_cast<signed char>(uy);
+      const int signedOrder = sx == sy ? 0 : (sx < sy ? -1 : 1);
+      for (const std::string& head : {prefix, prefix + suffix}) {
+        const Chaine a((head + static_cast<char>(x) + suffix).c_str());
+        const Chaine b((head + static_cast<char>(y) + suffix).c_str());
+        ASSERT_EQ(a.CompareNoCase(b), unsignedOrder) << x << " " << y;
+        ASSERT_EQ(a.CompareNoCaseSigned(b), signedOrder) << x << " " << y;
+        ASSERT_EQ(a.EqualsNoCase(b), unsignedOrder == 0) << x << " " << y;
+      }
+    }
+  }
+}
+
 TEST(ChaineCompare, NullPointerEqualsTheEmptyText) {
   EXPECT_TRUE(Chaine() == static_cast<const char*>(nullptr));
   EXPECT_FALSE(Chaine("a") == static_cast<const char*>(nullptr));

@@ -4,22 +4,8 @@
 
 #include <cstdint>
 
+#include <zfield/foundation/text_block.h>
 #include <zfield/platform/critical_section.h>
-
-// Header of a text block; capacity data bytes follow it. An even capacity marks a block of a
-// pool, an odd one a block of the general heap (one allocation of capacity + 12 bytes). While a
-// pool block is free its first data bytes hold the address of the next free block.
-struct TextBlockHeader {
-  uint32_t references;
-  uint32_t size;
-  uint32_t capacity;
-};
-static_assert(sizeof(TextBlockHeader) == 12);
-
-inline char* TextOfBlock(TextBlockHeader* block) { return reinterpret_cast<char*>(block + 1); }
-inline TextBlockHeader* BlockOfText(const char* text) {
-  return reinterpret_cast<TextBlockHeader*>(const_cast<char*>(text)) - 1;
-}
 
 // What a pool holds, for tests and diagnostics.
 struct BlockPoolStatistics {

@@ -13,6 +13,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Storage.
 //
 // A text is a pointer to the characters of a block; the 12-byte header (references, size,
@@ -33,15 +37,16 @@ struct StaticBlock {
   char text[4];
 };
 
-constinit StaticBlock g_emptyBlock = {{1, 1, 1}, {0, 0, 0, 0}};
+// Read-only: nothing ever writes it (a write would fault rather than corrupt every empty text).
+constexpr StaticBlock g_emptyBlock = {{1, 1, kStaticTextCapacity}, {0, 0, 0, 0}};
 
-constexpr uint32_t kStaticCapacity = 1;
+constexpr uint32_t kStaticCapacity = kStaticTextCapacity;
 
 // Longest text: sizes and capacities stay far from the 32-bit limit and from INT_MAX, so
 // every position fits an int. Operations that would go beyond it leave the text unchanged.
 constexpr int64_t kMaxLength = INT32_MAX - 65536;
 
-inline char* EmptyText() { return g_emptyBlock.text; }
+inline char* EmptyText() { return const_cast<char*>(g_emptyBlock.text); }
 inline TextBlockHeader* Header(const char* text) { return BlockOfText(text); }
 inline bool IsStatic(const TextBlockHeader* header) { return header->capacity == kStaticCapacity; }
 inline uint32_t SizeOf(const char* text) { return Header(text)->size; }
@@ -53,11 +58,6 @@ char* NewText(uint32_t size) {
   block->references = 1;
   block->size = size;
   return TextOfBlock(block);
-}
-
-void Retain(char* text) {
-  TextBlockHeader* header = Header(text);
-  if (!IsStatic(header)) ++header->references;
 }
 
 void Drop(char* text) {
@@ -203,21 +203,65 @@ int FindChar(const char* text, int start, int end, char c, bool noCase) {
   return -1;
 }
 
-bool SameBytes(const char* a, const char* b, int count, bool noCase) {
-  if (!noCase) return std::memcmp(a, b, static_cast<size_t>(count)) == 0;
-  for (int i = 0; i < count; ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
+// Sixteen bytes at a time: the upper-case images of UpperCaseTable computed with vector
+// operations (its ranges, and 0xE1 going to 0xC0), so long case-insensitive comparisons do
+// not walk the table byte by byte. The table stays the definition; a test holds them equal.
+#if defined(__SSE2__)
+inline __m128i Bytes16(int value) { return _mm_set1_epi8(static_cast<char>(value)); }
+
+// Lanes of v (unsigned) at most limit.
+inline __m128i AtMost(__m128i v, int limit) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(v, Bytes16(limit)), v);
 }
 
-template <class Image>
-int CompareImages(const char* a, uint32_t sizeA, const char* b, uint32_t sizeB, Image image) {
+inline __m128i UpperImages16(__m128i x) {
+  // Lowered by 0x20: a-z, 0xE0-0xEF, 0xF1-0xFD but 0xF7; 0xE1 one more, to 0xC0.
+  __m128i lowered = _mm_or_si128(AtMost(_mm_sub_epi8(x, Bytes16(0x61)), 25),
+                                 AtMost(_mm_sub_epi8(x, Bytes16(0xE0)), 15));
+  lowered = _mm_or_si128(lowered, _mm_andnot_si128(_mm_cmpeq_epi8(x, Bytes16(0xF7)),
+                                                   AtMost(_mm_sub_epi8(x, Bytes16(0xF1)), 12)));
+  const __m128i e1 = _mm_and_si128(_mm_cmpeq_epi8(x, Bytes16(0xE1)), Bytes16(1));
+  return _mm_sub_epi8(_mm_sub_epi8(x, _mm_and_si128(lowered, Bytes16(0x20))), e1);
+}
+#endif
+
+// The first position below count where the bytes (their upper-case images when noCase)
+// differ, or count.
+size_t FirstDifference(const char* a, const char* b, size_t count, bool noCase) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= count; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    if (same != 0xFFFF && noCase) {
+      same = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(UpperImages16(x), UpperImages16(y))));
+    }
+    if (same != 0xFFFF) return i + static_cast<size_t>(__builtin_ctz(~same));
+  }
+#endif
+  for (; i < count; ++i) {
+    if (a[i] != b[i] && (!noCase || Upper(a[i]) != Upper(b[i]))) return i;
+  }
+  return count;
+}
+
+bool SameBytes(const char* a, const char* b, int count, bool noCase) {
+  if (!noCase) return std::memcmp(a, b, static_cast<size_t>(count)) == 0;
+  return FirstDifference(a, b, static_cast<size_t>(count), true) == static_cast<size_t>(count);
+}
+
+// Three-way order of two blocks' bytes (terminators included) by their upper-case images,
+// unsigned or signed; the shorter is less when one is a prefix of the other.
+int CompareNoCaseImages(const char* a, uint32_t sizeA, const char* b, uint32_t sizeB,
+                        bool signedImages) {
   const uint32_t count = std::min(sizeA, sizeB);
-  for (uint32_t i = 0; i < count; ++i) {
-    const int x = image(a[i]);
-    const int y = image(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+  const size_t at = FirstDifference(a, b, count, true);
+  if (at < count) {
+    const int x = signedImages ? static_cast<signed char>(Upper(a[at])) : Upper(a[at]);
+    const int y = signedImages ? static_cast<signed char>(Upper(b[at])) : Upper(b[at]);
+    return x < y ? -1 : 1;
   }
   if (sizeA == sizeB) return 0;
   return sizeA < sizeB ? -1 : 1;
@@ -302,22 +346,11 @@ Chaine::Chaine(const char* bytes, int count) : data_(EmptyText()) {
   if (bytes != nullptr && count > 0) Assign(data_, bytes, static_cast<size_t>(count));
 }
 
-Chaine::Chaine(const Chaine& other) : data_(other.data_) { Retain(data_); }
-
 Chaine::Chaine(const CString& text) : data_(EmptyText()) {
   Assign(data_, text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-Chaine::~Chaine() { Drop(data_); }
-
-Chaine& Chaine::operator=(const Chaine& other) {
-  if (data_ != other.data_) {
-    Retain(other.data_);
-    Drop(data_);
-    data_ = other.data_;
-  }
-  return *this;
-}
+void Chaine::iFree(TextBlockHeader* block) { BlockStorage::Release(block); }
 
 Chaine& Chaine::operator=(const CString& text) {
   Assign(data_, text.GetString(), static_cast<size_t>(text.GetLength()));
@@ -409,14 +442,12 @@ int Chaine::Compare(const Chaine& other) const {
 
 int Chaine::CompareNoCase(const Chaine& other) const {
   if (data_ == other.data_) return 0;
-  return CompareImages(data_, SizeOf(data_), other.data_, SizeOf(other.data_),
-                       [](char c) { return static_cast<int>(Upper(c)); });
+  return CompareNoCaseImages(data_, SizeOf(data_), other.data_, SizeOf(other.data_), false);
 }
 
 int Chaine::CompareNoCaseSigned(const Chaine& other) const {
   if (data_ == other.data_) return 0;
-  return CompareImages(data_, SizeOf(data_), other.data_, SizeOf(other.data_),
-                       [](char c) { return static_cast<int>(static_cast<signed char>(Upper(c))); });
+  return CompareNoCaseImages(data_, SizeOf(data_), other.data_, SizeOf(other.data_), true);
 }
 
 bool Chaine::EqualsNoCase(const Chaine& other) const {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <zfield/foundation/text_block.h>
+
 class CString;
 template <class T> class PTableau;
 
@@ -34,11 +36,19 @@ class Chaine {
   Chaine(const char* text);
   // A copy of count bytes (zero bytes included); count < 1 gives the empty text.
   Chaine(const char* bytes, int count);
-  Chaine(const Chaine& other);
+  // Copies share the block: one count increment, no allocation.
+  Chaine(const Chaine& other) : data_(other.data_) { iRetain(data_); }
   Chaine(const CString& text);
-  ~Chaine();
+  ~Chaine() { iRelease(data_); }
 
-  Chaine& operator=(const Chaine& other);
+  Chaine& operator=(const Chaine& other) {
+    if (data_ != other.data_) {
+      iRetain(other.data_);
+      iRelease(data_);
+      data_ = other.data_;
+    }
+    return *this;
+  }
   Chaine& operator=(const CString& text);
   // Null gives the empty text; no resource-number rule here.
   Chaine& operator=(const char* text);
@@ -165,5 +175,18 @@ class Chaine {
   bool SharesBlockWith(const Chaine& other) const { return data_ == other.data_; }
 
  private:
+  // Count and release of blocks, inline because every copy and destruction goes through them.
+  // The static empty text (capacity 1) is never counted.
+  static void iRetain(char* text) {
+    TextBlockHeader* block = BlockOfText(text);
+    if (block->capacity != kStaticTextCapacity) ++block->references;
+  }
+  static void iRelease(char* text) {
+    TextBlockHeader* block = BlockOfText(text);
+    if (block->capacity != kStaticTextCapacity && --block->references == 0) iFree(block);
+  }
+  // Gives a block whose last reference went back to where it came from.
+  static void iFree(TextBlockHeader* block);
+
   char* data_;
 };

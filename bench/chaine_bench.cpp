@@ -1,0 +1,136 @@
+// Chaine against std::string (and strcasecmp where the standard library has nothing). Each
+// row times Chaine; its counters give the time of the same work with the baseline and the
+// ratio baseline / Chaine (above 1: Chaine is faster).
+
+#include <zfield/foundation/chaine.h>
+
+#include <benchmark/benchmark.h>
+#include <strings.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class Ours, class Baseline>
+void TimeAgainst(benchmark::State& state, Ours ours, Baseline baseline) {
+  const auto start = Clock::now();
+  for (auto _ : state) ours();
+  const double oursNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  const auto baselineStart = Clock::now();
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) baseline();
+  const double baselineNs =
+      std::chrono::duration<double, std::nano>(Clock::now() - baselineStart).count();
+  state.counters["std_ns"] = baselineNs / static_cast<double>(state.iterations());
+  state.counters["std/chaine"] = baselineNs / oursNs;
+}
+
+std::string Letters(int64_t length, char last = 'z') {
+  std::string text;
+  for (int64_t i = 0; i + 1 < length; ++i) text += static_cast<char>('a' + i % 26);
+  if (length > 0) text += last;
+  return text;
+}
+
+void Copy(benchmark::State& state) {
+  const std::string source = Letters(state.range(0));
+  const Chaine text(source.c_str());
+  TimeAgainst(
+      state,
+      [&] {
+        Chaine copy(text);
+        benchmark::DoNotOptimize(copy);
+      },
+      [&] {
+        std::string copy(source);
+        benchmark::DoNotOptimize(copy);
+      });
+}
+BENCHMARK(Copy)->Arg(10)->Arg(100)->Arg(1000);
+
+void Assign(benchmark::State& state) {
+  const std::string first = Letters(state.range(0), 'y');
+  const std::string second = Letters(state.range(0), 'z');
+  const Chaine a(first.c_str());
+  const Chaine b(second.c_str());
+  Chaine target;
+  std::string baseline;
+  TimeAgainst(
+      state,
+      [&] {
+        target = a;
+        benchmark::DoNotOptimize(target);
+        target = b;
+        benchmark::DoNotOptimize(target);
+      },
+      [&] {
+        baseline = first;
+        benchmark::DoNotOptimize(baseline);
+        baseline = second;
+        benchmark::DoNotOptimize(baseline);
+      });
+}
+BENCHMARK(Assign)->Arg(10)->Arg(100)->Arg(1000);
+
+void AppendOneCharacter1000Times(benchmark::State& state) {
+  TimeAgainst(
+      state,
+      [] {
+        Chaine text;
+        for (int i = 0; i < 1000; ++i) text += 'x';
+        benchmark::DoNotOptimize(text);
+      },
+      [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += 'x';
+        benchmark::DoNotOptimize(text);
+      });
+}
+BENCHMARK(AppendOneCharacter1000Times);
+
+void Compare(benchmark::State& state) {
+  const std::string first = Letters(state.range(0), 'y');
+  const std::string second = Letters(state.range(0), 'z');
+  const Chaine a(first.c_str());
+  const Chaine b(second.c_str());
+  TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(a.Compare(b)); },
+      [&] { benchmark::DoNotOptimize(first.compare(second)); });
+}
+BENCHMARK(Compare)->Arg(10)->Arg(100)->Arg(1000);
+
+void CompareNoCase(benchmark::State& state) {
+  std::string first = Letters(state.range(0), 'y');
+  const std::string second = Letters(state.range(0), 'Y');
+  for (char& c : first) c = static_cast<char>(c - 'a' + 'A');
+  const Chaine a(first.c_str());
+  const Chaine b(second.c_str());
+  TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(a.CompareNoCase(b)); },
+      [&] { benchmark::DoNotOptimize(strcasecmp(first.c_str(), second.c_str())); });
+}
+BENCHMARK(CompareNoCase)->Arg(10)->Arg(100)->Arg(1000);
+
+void FindText(benchmark::State& state) {
+  const std::string haystack = Letters(state.range(0)) + "needle";
+  const Chaine text(haystack.c_str());
+  const Chaine needle("needle");
+  const std::string stdNeedle = "needle";
+  TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(text.Find(needle)); },
+      [&] { benchmark::DoNotOptimize(haystack.find(stdNeedle)); });
+}
+BENCHMARK(FindText)->Arg(10)->Arg(100)->Arg(1000);
+
+void FindCharacter(benchmark::State& state) {
+  const std::string haystack = Letters(state.range(0), '#');
+  const Chaine text(haystack.c_str());
+  TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(text.Find('#')); },
+      [&] { benchmark::DoNotOptimize(haystack.find('#')); });
+}
+BENCHMARK(FindCharacter)->Arg(10)->Arg(100)->Arg(1000);
+
+}  // namespace
