@@ -44,7 +44,8 @@ void Visit(const DDico& dico, const DDicoBase* node) {
   if (const auto* variable = dynamic_cast<const DVariable*>(node)) {
     const uint64_t end = uint64_t{variable->GetRecordOffset()} + variable->GetLength();
     const DVariable* source = variable->GetSource();
-    const bool sourceFits = source == nullptr || uint64_t{source->GetRecordOffset()} + source->GetLength() <= sizeof gRecord;
+    const bool sourceFits =
+        source == nullptr || uint64_t{source->GetRecordOffset()} + source->GetLength() <= sizeof gRecord;
     if (end <= sizeof gRecord && sourceFits) {
       variable->Zero(gRecord);
       variable->Step(gRecord, gRecord);

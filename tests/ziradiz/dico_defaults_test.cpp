@@ -145,7 +145,8 @@ TEST_F(Defaults, KeyNumbersAndSegmentKinds) {
   EXPECT_EQ(keys[2]->GetFirstChild(DICO_BROWSE_CHILDREN), nullptr);
 
   // A kind-23 segment naming no variable lies at its record offset.
-  const auto* loose = dynamic_cast<const DSegmentAttached*>(Children(table_->GetLinksRoot())[0]->GetFirstChild(DICO_BROWSE_CHILDREN));
+  const DDicoBase* firstLink = Children(table_->GetLinksRoot())[0];
+  const auto* loose = dynamic_cast<const DSegmentAttached*>(firstLink->GetFirstChild(DICO_BROWSE_CHILDREN));
   ASSERT_NE(loose, nullptr);
   EXPECT_EQ(loose->GetAttachedVariable(), nullptr);
   EXPECT_EQ(loose->GetRecordOffset(), 0u);

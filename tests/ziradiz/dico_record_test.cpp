@@ -157,7 +157,8 @@ class DicoStep : public testing::TestWithParam<StepCase> {};
 
 TEST_P(DicoStep, AddsTheSourceOrOne) {
   const StepCase& c = GetParam();
-  std::string json = R"({ "format": "ziradiz/1", "tables": [ { "name": "T", "variables": [ { "name": "TARGET", "type": )" +
+  std::string json = R"({ "format": "ziradiz/1", "tables": [ { "name": "T", "variables": [ )"
+                     R"({ "name": "TARGET", "type": )" +
                      std::to_string(c.targetType) + R"(, "length": )" + std::to_string(c.targetLength) +
                      R"(, "offset": 0, "stored": false, "calcKind": 4)";
   if (c.sourceType >= 0) {

@@ -174,7 +174,9 @@ TEST_F(BusinessSample, BrowseModes) {
     std::vector<std::string> children;
   };
   const Root roots[] = {
-      {client->GetKeysRoot(), DICO_KIND_KEYS_ROOT, {"BY_CODE", "BY_NAME", "BY_COUNTRY_BALANCE", "BY_DEPARTMENT", "BY_TOWN"}},
+      {client->GetKeysRoot(),
+       DICO_KIND_KEYS_ROOT,
+       {"BY_CODE", "BY_NAME", "BY_COUNTRY_BALANCE", "BY_DEPARTMENT", "BY_TOWN"}},
       {client->GetLinksRoot(), DICO_KIND_LINKS_ROOT, {"TO_ORDERS"}},
       {Table("ORDERS")->GetLinksRoot(), DICO_KIND_LINKS_ROOT, {"TO_CLIENT", "TO_LINES", "TO_FIRST_LINE"}},
       {Table("ORDER_LINE")->GetKeysRoot(), DICO_KIND_KEYS_ROOT, {"BY_ORDER_LINE", "BY_PRODUCT"}},
@@ -252,10 +254,12 @@ TEST_F(BusinessSample, KeysAndTheirSegments) {
   // 0x40 descending, 0x100 extended type, 0x400 case-insensitive.
   const Key keys[] = {
       {"CLIENT", 0, "BY_CODE", 1101, 0, {{23, "CODE", 0, 8, 0, 0, 0x100, nullptr}}},
-      {"CLIENT", 1, "BY_NAME", 1102, 3, {{23, "NAME", 0, 40, 8, 0, 0x400, nullptr}, {23, "CODE", 0, 8, 0, 0, 0, nullptr}}},
+      {"CLIENT", 1, "BY_NAME", 1102, 3,
+       {{23, "NAME", 0, 40, 8, 0, 0x400, nullptr}, {23, "CODE", 0, 8, 0, 0, 0, nullptr}}},
       {"CLIENT", 2, "BY_COUNTRY_BALANCE", 1103, 3,
        {{23, "COUNTRY", 0, 2, 149, 7, 0x100, nullptr}, {23, "BALANCE", 0, 8, 252, 29, 0x140, nullptr}}},
-      {"CLIENT", 3, "BY_DEPARTMENT", 1104, 3, {{23, "POSTCODE", 0, 2, 144, 7, 0, nullptr}, {23, "CODE", 0, 8, 0, 0, 0, nullptr}}},
+      {"CLIENT", 3, "BY_DEPARTMENT", 1104, 3,
+       {{23, "POSTCODE", 0, 2, 144, 7, 0, nullptr}, {23, "CODE", 0, 8, 0, 0, 0, nullptr}}},
       // The third address line: 64 bytes into the repeated variable.
       {"CLIENT", 4, "BY_TOWN", 1105, 3, {{23, "ADDRESS", 64, 32, 112, 7, 0x400, nullptr}}},
       {"ORDERS", 0, "BY_NUMBER", 2101, 0x10, {{23, "ORDER_NO", 0, 4, 0, 1, 0x100, nullptr}}},

@@ -108,7 +108,7 @@ class BoundedDomBuilder final : public nlohmann::json_sax<json> {
       }
     }
     error_.what = kind == BoundedJsonError::TooDeep ? "nested deeper than " + std::to_string(maxNesting_) + " levels"
-                                                     : "member given twice";
+                                                    : "member given twice";
   }
 
   json& root_;

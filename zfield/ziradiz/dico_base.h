@@ -37,16 +37,16 @@ enum eDicoKind : int {
   DICO_KIND_KEY = 10,
   DICO_KIND_LINK = 11,
   DICO_KIND_VARIABLE = 18,
-  DICO_KIND_SEGMENT = 22,             // at a record offset
-  DICO_KIND_SEGMENT_IN_VARIABLE = 23, // inside a variable of its own table
-  DICO_KIND_SUBLINK_SEGMENT = 24,     // at a record offset of the linked table
-  DICO_KIND_SUBLINK_VARIABLE = 25,    // inside a variable of the linked table
+  DICO_KIND_SEGMENT = 22,              // at a record offset
+  DICO_KIND_SEGMENT_IN_VARIABLE = 23,  // inside a variable of its own table
+  DICO_KIND_SUBLINK_SEGMENT = 24,      // at a record offset of the linked table
+  DICO_KIND_SUBLINK_VARIABLE = 25,     // inside a variable of the linked table
 };
 
 // Node categories (GetCategory): one per family of kinds.
 enum eDicoCategory : int {
   DICO_CAT_DICTIONARY = 0,
-  DICO_CAT_HOLDER = 1,   // kinds 1, 2, 5
+  DICO_CAT_HOLDER = 1,  // kinds 1, 2, 5
   DICO_CAT_VARIABLE = 2,
   DICO_CAT_KEY = 3,
   DICO_CAT_LINK = 4,
@@ -105,9 +105,7 @@ class DDicoBase {
  private:
   friend class DicoLoader;
 
-  static const char* TextOrNull(const std::string& text, bool present) {
-    return present ? text.c_str() : nullptr;
-  }
+  static const char* TextOrNull(const std::string& text, bool present) { return present ? text.c_str() : nullptr; }
 
   int kind_;
   int category_;
@@ -125,5 +123,6 @@ class DDicoBase {
 // file order, and a table's keys root and links root.
 class DDicoFolder final : public DDicoBase {
  public:
-  explicit DDicoFolder(int kind) : DDicoBase(kind, kind == DICO_KIND_DICTIONARY ? DICO_CAT_DICTIONARY : DICO_CAT_FOLDER) {}
+  explicit DDicoFolder(int kind)
+      : DDicoBase(kind, kind == DICO_KIND_DICTIONARY ? DICO_CAT_DICTIONARY : DICO_CAT_FOLDER) {}
 };

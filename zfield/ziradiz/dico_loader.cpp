@@ -144,7 +144,8 @@ class DicoLoader::Reader {
   bool Integer(const json& value, const std::string& pointer, int64_t low, int64_t high, int64_t& out) {
     if (value.is_number_unsigned()) {
       const uint64_t u = value.get<uint64_t>();
-      if (u > static_cast<uint64_t>(high) || static_cast<int64_t>(u) < low) return Fail(pointer, std::to_string(u) + " is out of range " + Range(low, high));
+      if (u > static_cast<uint64_t>(high) || static_cast<int64_t>(u) < low)
+        return Fail(pointer, std::to_string(u) + " is out of range " + Range(low, high));
       out = static_cast<int64_t>(u);
       return true;
     }
@@ -232,11 +233,11 @@ class DicoLoader::Reader {
       if (c >= 'A' && c <= 'F') return c - 'A' + 10;
       return -1;
     };
-    const bool wellFormed = hex.size() == 2 * size_t{length} &&
-                            std::all_of(hex.begin(), hex.end(), [&](char c) { return digit(c) >= 0; });
+    const bool wellFormed =
+        hex.size() == 2 * size_t{length} && std::all_of(hex.begin(), hex.end(), [&](char c) { return digit(c) >= 0; });
     if (!wellFormed) {
-      return Fail(at, "expected " + std::to_string(length) + " bytes in hexadecimal (" + std::to_string(2 * size_t{length}) +
-                          " digits)");
+      return Fail(at, "expected " + std::to_string(length) + " bytes in hexadecimal (" +
+                          std::to_string(2 * size_t{length}) + " digits)");
     }
     bytes.resize(length);
     for (uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(digit(hex[2 * i]) * 16 + digit(hex[2 * i + 1]));
@@ -292,21 +293,21 @@ class DicoLoader::Reader {
   }
 
   bool Table(const json& object, const std::string& pointer, DDicoBase*& lastTable) {
-    if (!IsObject(object, pointer) ||
-        !OnlyMembers(object, pointer,
-                     {"name", "kind", "accelerator", "header", "description", "flags", "file", "pageSize", "variables",
-                      "keys", "links"})) {
+    if (!IsObject(object, pointer) || !OnlyMembers(object, pointer,
+                                                   {"name", "kind", "accelerator", "header", "description", "flags",
+                                                    "file", "pageSize", "variables", "keys", "links"})) {
       return false;
     }
     std::optional<int64_t> kindMember;
     if (!IntegerMember(object, pointer, "kind", kInt32Min, kInt32Max, kindMember)) return false;
     const int kind = static_cast<int>(kindMember.value_or(DICO_KIND_TABLE));
-    if (!IsDicoHolderKind(kind)) return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a table kind (1, 2 or 5)");
+    if (!IsDicoHolderKind(kind))
+      return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a table kind (1, 2 or 5)");
     if (kind != DICO_KIND_TABLE) {
       for (const char* tableOnly : {"file", "pageSize", "keys", "links"}) {
         if (Member(object, tableOnly) != nullptr) {
-          return Fail(Child(pointer, tableOnly),
-                      "a holder of variables of kind " + std::to_string(kind) + " has no file, page size, keys or links");
+          return Fail(Child(pointer, tableOnly), "a holder of variables of kind " + std::to_string(kind) +
+                                                     " has no file, page size, keys or links");
         }
       }
     }
@@ -314,7 +315,8 @@ class DicoLoader::Reader {
     DRubric* holder = table != nullptr ? table : Adopt(new DRubric(kind));
     if (!Common(holder, object, pointer, true)) return false;
     const auto [it, fresh] = rubricPointers_.emplace(DDico::UpperAscii(holder->name_), pointer);
-    if (!fresh) return Fail(Child(pointer, "name"), "table " + Quoted(holder->name_) + " is already defined at " + it->second);
+    if (!fresh)
+      return Fail(Child(pointer, "name"), "table " + Quoted(holder->name_) + " is already defined at " + it->second);
     dico_->rubricsByUpperName_.emplace(it->first, holder);
     Append(dico_->root_, lastTable, holder);
 
@@ -322,7 +324,8 @@ class DicoLoader::Reader {
     if (table != nullptr) {
       std::optional<std::string> file;
       std::optional<int64_t> pageSize;
-      if (!TextMember(object, pointer, "file", file) || !IntegerMember(object, pointer, "pageSize", 0, kUint32Max, pageSize)) {
+      if (!TextMember(object, pointer, "file", file) ||
+          !IntegerMember(object, pointer, "pageSize", 0, kUint32Max, pageSize)) {
         return false;
       }
       table->fileName_ = file.value_or("");
@@ -337,7 +340,8 @@ class DicoLoader::Reader {
     if (!ArrayMember(object, pointer, "variables", variables)) return false;
     std::unordered_map<std::string, std::string> variablePointers;
     for (size_t i = 0; variables != nullptr && i < variables->size(); ++i) {
-      if (!Variable(holder, (*variables)[i], Child(Child(pointer, "variables"), i), lastChild, variablePointers)) return false;
+      if (!Variable(holder, (*variables)[i], Child(Child(pointer, "variables"), i), lastChild, variablePointers))
+        return false;
     }
     if (table == nullptr) return true;
 
@@ -359,10 +363,10 @@ class DicoLoader::Reader {
   bool Variable(DRubric* holder, const json& object, const std::string& pointer, DDicoBase*& lastChild,
                 std::unordered_map<std::string, std::string>& namePointers) {
     if (!IsObject(object, pointer) ||
-        !OnlyMembers(object, pointer,
-                     {"name", "kind", "accelerator", "header", "description", "flags", "type", "length", "offset",
-                      "occurrences", "occurrenceSize", "stored", "computed", "dicoCalc", "calcKind", "valueClass",
-                      "formula", "min", "max", "source"})) {
+        !OnlyMembers(object, pointer, {"name",           "kind",    "accelerator", "header",   "description",
+                                       "flags",          "type",    "length",      "offset",   "occurrences",
+                                       "occurrenceSize", "stored",  "computed",    "dicoCalc", "calcKind",
+                                       "valueClass",     "formula", "min",         "max",      "source"})) {
       return false;
     }
     std::optional<int64_t> kindMember;
@@ -375,7 +379,8 @@ class DicoLoader::Reader {
     if (!Common(variable, object, pointer, true)) return false;
     const auto [it, fresh] = namePointers.emplace(variable->name_, pointer);
     if (!fresh) {
-      return Fail(Child(pointer, "name"), "variable " + Quoted(variable->name_) + " is already defined at " + it->second);
+      return Fail(Child(pointer, "name"),
+                  "variable " + Quoted(variable->name_) + " is already defined at " + it->second);
     }
     holder->variablesByName_.emplace(variable->name_, variable);
 
@@ -413,7 +418,8 @@ class DicoLoader::Reader {
       return false;
     }
     if (formula) variable->formula_ = std::move(*formula), variable->hasFormula_ = true;
-    if (source) pendingSources_.push_back(PendingSource{variable, holder, std::move(*source), Child(pointer, "source")});
+    if (source)
+      pendingSources_.push_back(PendingSource{variable, holder, std::move(*source), Child(pointer, "source")});
 
     if (holder->firstVariable_ == nullptr) holder->firstVariable_ = variable;
     Append(holder, lastChild, variable);
@@ -422,12 +428,14 @@ class DicoLoader::Reader {
 
   bool Key(DRubricTable* table, const json& object, const std::string& pointer, size_t position, DDicoBase*& lastKey) {
     if (!IsObject(object, pointer) ||
-        !OnlyMembers(object, pointer, {"name", "accelerator", "header", "description", "flags", "number", "segments"})) {
+        !OnlyMembers(object, pointer,
+                     {"name", "accelerator", "header", "description", "flags", "number", "segments"})) {
       return false;
     }
     DKey* key = Adopt(new DKey);
     std::optional<int64_t> number;
-    if (!Common(key, object, pointer, false) || !IntegerMember(object, pointer, "number", kInt32Min, kInt32Max, number)) {
+    if (!Common(key, object, pointer, false) ||
+        !IntegerMember(object, pointer, "number", kInt32Min, kInt32Max, number)) {
       return false;
     }
     key->keyNumber_ = static_cast<int>(number.value_or(static_cast<int64_t>(position)));
@@ -438,7 +446,8 @@ class DicoLoader::Reader {
 
   bool Link(DRubricTable* table, const json& object, const std::string& pointer, DDicoBase*& lastLink) {
     if (!IsObject(object, pointer) ||
-        !OnlyMembers(object, pointer, {"name", "accelerator", "header", "description", "flags", "table", "key", "segments"})) {
+        !OnlyMembers(object, pointer,
+                     {"name", "accelerator", "header", "description", "flags", "table", "key", "segments"})) {
       return false;
     }
     DLink* link = Adopt(new DLink);
@@ -466,10 +475,9 @@ class DicoLoader::Reader {
 
   bool Segment(DDicoBase* owner, DRubricTable* table, DLink* link, const json& object, const std::string& pointer,
                DDicoBase*& lastSegment) {
-    if (!IsObject(object, pointer) ||
-        !OnlyMembers(object, pointer,
-                     {"name", "accelerator", "header", "description", "flags", "kind", "variable", "position", "offset",
-                      "length", "type"})) {
+    if (!IsObject(object, pointer) || !OnlyMembers(object, pointer,
+                                                   {"name", "accelerator", "header", "description", "flags", "kind",
+                                                    "variable", "position", "offset", "length", "type"})) {
       return false;
     }
     std::optional<std::string> variable;
@@ -478,9 +486,10 @@ class DicoLoader::Reader {
         !IntegerMember(object, pointer, "kind", kInt32Min, kInt32Max, kindMember)) {
       return false;
     }
-    const int kind = static_cast<int>(
-        kindMember.value_or(variable ? DICO_KIND_SEGMENT_IN_VARIABLE : DICO_KIND_SEGMENT));
-    if (!IsDicoSegmentKind(kind)) return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a segment kind (22-25)");
+    const int kind =
+        static_cast<int>(kindMember.value_or(variable ? DICO_KIND_SEGMENT_IN_VARIABLE : DICO_KIND_SEGMENT));
+    if (!IsDicoSegmentKind(kind))
+      return Fail(Child(pointer, "kind"), std::to_string(kind) + " is not a segment kind (22-25)");
     const bool inVariable = kind == DICO_KIND_SEGMENT_IN_VARIABLE || kind == DICO_KIND_SUBLINK_VARIABLE;
     // A segment lies either in a variable, at a position in it, or at an offset of the
     // record; a member of the other form is a contradiction, not a default.
@@ -494,11 +503,12 @@ class DicoLoader::Reader {
       return Fail(Child(pointer, "position"), "only a segment inside a variable has a position");
     }
 
-    DSegment* segment = kind == DICO_KIND_SEGMENT_IN_VARIABLE    ? Adopt(new DSegmentAttached)
-                        : kind == DICO_KIND_SUBLINK_VARIABLE ? static_cast<DSegment*>(Adopt(new DSubLinkAttached))
-                                                             : Adopt(new DSegment(kind));
+    DSegment* segment = kind == DICO_KIND_SEGMENT_IN_VARIABLE ? Adopt(new DSegmentAttached)
+                        : kind == DICO_KIND_SUBLINK_VARIABLE  ? static_cast<DSegment*>(Adopt(new DSubLinkAttached))
+                                                              : Adopt(new DSegment(kind));
     std::optional<int64_t> type, length, position, offset;
-    if (!Common(segment, object, pointer, false) || !IntegerMember(object, pointer, "position", 0, kUint32Max, position) ||
+    if (!Common(segment, object, pointer, false) ||
+        !IntegerMember(object, pointer, "position", 0, kUint32Max, position) ||
         !IntegerMember(object, pointer, "offset", 0, kUint32Max, offset) ||
         !IntegerMember(object, pointer, "length", 0, 65535, length, true) ||
         !IntegerMember(object, pointer, "type", -128, 127, type, true)) {
@@ -527,7 +537,8 @@ class DicoLoader::Reader {
       if (it == dico_->rubricsByUpperName_.end()) continue;
       link->linkedTable_ = it->second;
       const auto* table = dynamic_cast<const DRubricTable*>(it->second);
-      if (table != nullptr && pending.keyNumber) link->linkedKey_ = table->FindKey(static_cast<int>(*pending.keyNumber));
+      if (table != nullptr && pending.keyNumber)
+        link->linkedKey_ = table->FindKey(static_cast<int>(*pending.keyNumber));
     }
     return true;
   }
@@ -536,14 +547,14 @@ class DicoLoader::Reader {
     for (const PendingSegment& pending : pendingSegments_) {
       DSegment* segment = pending.segment;
       const bool throughLink = segment->GetKind() == DICO_KIND_SUBLINK_VARIABLE;
-      const DRubric* holder = throughLink ? (pending.link != nullptr ? pending.link->linkedTable_ : nullptr) : pending.ownTable;
+      const DRubric* holder =
+          throughLink ? (pending.link != nullptr ? pending.link->linkedTable_ : nullptr) : pending.ownTable;
       const std::string at = Child(pending.pointer, "variable");
       if (holder == nullptr) {
-        const std::string why = pending.link == nullptr                 ? "a key has no linked table to find it in"
-                                : !pending.link->hasLinkedTableName_ ? "the link names no table"
-                                                                     : "the link's table " +
-                                                                           Quoted(pending.link->linkedTableName_) +
-                                                                           " is unknown";
+        const std::string why = pending.link == nullptr ? "a key has no linked table to find it in"
+                                : !pending.link->hasLinkedTableName_
+                                    ? "the link names no table"
+                                    : "the link's table " + Quoted(pending.link->linkedTableName_) + " is unknown";
         return Fail(at, "unknown variable " + Quoted(pending.variable) + ": " + why);
       }
       DVariable* variable = holder->FindVariable(pending.variable.c_str());
@@ -568,7 +579,8 @@ class DicoLoader::Reader {
     for (const PendingSource& pending : pendingSources_) {
       DVariable* source = pending.holder->FindVariable(pending.source.c_str());
       if (source == nullptr) {
-        return Fail(pending.pointer, "unknown variable " + Quoted(pending.source) + " in table " + Quoted(pending.holder->name_));
+        return Fail(pending.pointer,
+                    "unknown variable " + Quoted(pending.source) + " in table " + Quoted(pending.holder->name_));
       }
       pending.variable->source_ = source;
     }

@@ -25,8 +25,8 @@ bool DVariable::Step(const void* src, unsigned char* record) const {
   if (source_ != nullptr) {
     const StorageNumberForm* sourceForm = FindStorageNumberForm(source_->storageType_);
     if (src == nullptr || sourceForm == nullptr || source_->length_ < sourceForm->width) return false;
-    addend = ReadStorageNumber(*sourceForm,
-                               source_->GetFieldAdrInMappedRecord(static_cast<const unsigned char*>(src), 0));
+    addend =
+        ReadStorageNumber(*sourceForm, source_->GetFieldAdrInMappedRecord(static_cast<const unsigned char*>(src), 0));
   }
   return AddToStorageNumber(*form, GetFieldAdrInMappedRecord(record, 0), addend);
 }

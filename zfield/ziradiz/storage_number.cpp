@@ -12,18 +12,18 @@ constexpr int64_t kCurrencyScale = 10000;
 
 // Storage type codes of the numbers, by width and domain (type catalogue numbering).
 constexpr StorageNumberForm kForms[] = {
-    {1, 4, StorageNumberForm::Signed},      // long
-    {2, 8, StorageNumberForm::Floating},    // double
-    {13, 1, StorageNumberForm::Signed},     // __int8
-    {14, 1, StorageNumberForm::Unsigned},   // unsigned __int8
-    {15, 2, StorageNumberForm::Signed},     // short
-    {16, 2, StorageNumberForm::Unsigned},   // unsigned short
-    {18, 4, StorageNumberForm::Unsigned},   // unsigned long
-    {22, 4, StorageNumberForm::Signed},     // int
-    {23, 4, StorageNumberForm::Floating},   // float
-    {26, 8, StorageNumberForm::Signed},     // __int64
-    {27, 8, StorageNumberForm::Unsigned},   // unsigned __int64
-    {29, 8, StorageNumberForm::Currency},   // ZCurrency: ten-thousandths in 64 bits
+    {1, 4, StorageNumberForm::Signed},     // long
+    {2, 8, StorageNumberForm::Floating},   // double
+    {13, 1, StorageNumberForm::Signed},    // __int8
+    {14, 1, StorageNumberForm::Unsigned},  // unsigned __int8
+    {15, 2, StorageNumberForm::Signed},    // short
+    {16, 2, StorageNumberForm::Unsigned},  // unsigned short
+    {18, 4, StorageNumberForm::Unsigned},  // unsigned long
+    {22, 4, StorageNumberForm::Signed},    // int
+    {23, 4, StorageNumberForm::Floating},  // float
+    {26, 8, StorageNumberForm::Signed},    // __int64
+    {27, 8, StorageNumberForm::Unsigned},  // unsigned __int64
+    {29, 8, StorageNumberForm::Currency},  // ZCurrency: ten-thousandths in 64 bits
 };
 
 uint64_t ReadLittleEndian(const unsigned char* bytes, int width) {
@@ -135,9 +135,7 @@ StorageNumber ReadStorageNumber(const StorageNumberForm& form, const unsigned ch
   n.domain = form.domain;
   switch (form.domain) {
     case StorageNumberForm::Signed:
-    case StorageNumberForm::Currency:
-      n.integer = SignExtend(ReadLittleEndian(bytes, form.width), form.width);
-      break;
+    case StorageNumberForm::Currency: n.integer = SignExtend(ReadLittleEndian(bytes, form.width), form.width); break;
     case StorageNumberForm::Unsigned: n.unsignedValue = ReadLittleEndian(bytes, form.width); break;
     case StorageNumberForm::Floating: n.floating = ReadFloating(bytes, form.width); break;
   }

@@ -16,7 +16,7 @@ struct StorageNumberForm {
 // ten-thousandths, floating numbers as double.
 struct StorageNumber {
   StorageNumberForm::Domain domain = StorageNumberForm::Signed;
-  int64_t integer = 0;     // Signed, and Currency's ten-thousandths
+  int64_t integer = 0;  // Signed, and Currency's ten-thousandths
   uint64_t unsignedValue = 0;
   double floating = 0;
 
