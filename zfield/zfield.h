@@ -26,6 +26,7 @@
 // Type system: catalogue, handlers, registries.
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
+#include <zfield/types/numeric_handlers.h>
 #include <zfield/types/type_catalogue.h>
 #include <zfield/types/type_codes.h>
 #include <zfield/types/type_handler.h>
