@@ -18,7 +18,8 @@ constexpr int kTestShort = 301;  // a 16-bit integer of the same family
 constexpr int kTestText = 302;   // a Chaine object
 constexpr int kTestField = 303;  // a character field of the creation size
 
-constexpr bool IsTestIntegerCode(int code) { return code == kTestLong || code == kTestShort; }
+template <int C>
+constexpr bool kIsTestIntegerCode = C == kTestLong || C == kTestShort;
 
 }  // namespace
 
@@ -29,7 +30,7 @@ template <> struct TypeCodeTraits<kTestField> : TypeCodeRow<kTestField, char*, C
 
 // A family for every code the predicate admits, as a real family covers its category.
 template <int C>
-  requires(IsTestIntegerCode(C))
+  requires(kIsTestIntegerCode<C>)
 class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   using Layer = TypeCategorieHandler<C>;
 
@@ -390,8 +391,12 @@ TEST(HandlerLayers, NarrowStoresKeepTheLowBits) {
   h.Set(source);
   EXPECT_EQ(ValueOf(h), 0x2345);
   EXPECT_EQ(record[0], 0x45);
-  EXPECT_FALSE(h == source);
-  EXPECT_TRUE(h != source);
+  // Handlers compare through the interface (two concrete classes side by side would make
+  // C++20's reversed comparison candidates ambiguous).
+  const ZTypeHandler& left = h;
+  EXPECT_FALSE(left == source);
+  EXPECT_TRUE(left != source);
+  EXPECT_TRUE(static_cast<const ZTypeHandler&>(source) == source);
 }
 
 }  // namespace

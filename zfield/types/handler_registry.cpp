@@ -7,15 +7,37 @@
 #include <zfield/platform/critical_section.h>
 
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
-// One registry: code -> creator, ordered by code. The map's lookups move its cursor, so every
-// access, reads included, holds the lock.
+using CreatorMap = FSortedMap<int16_t, TypeHandlerCreator>;
+
+// One registry: code -> creator, ordered by code. Registrations hold the lock exclusively;
+// lookups and creations hold it shared, for the whole lookup and creation, so any number of
+// threads create at once while nothing can change the map under them. Lookups bisect the
+// nodes themselves: the map's own Find moves its cursor, a write readers may not share.
 struct Registry {
-  FSortedMap<int16_t, TypeHandlerCreator> map;
-  CriticalSection lock;
+  CreatorMap map;
+  std::shared_mutex lock;
 };
+
+const TypeHandlerCreator* FindCreator(const CreatorMap& map, int16_t code) {
+  uint32_t low = 0;
+  uint32_t high = map.GetSize();
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    const int16_t key = map.GetKey(middle);
+    if (key == code) return &map.GetValue(middle);
+    if (key < code) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return nullptr;
+}
 
 // Absent until the first registration or lookup, destroyed at unload and never rebuilt.
 enum class RegistryState : uint8_t { Absent, Live, Destroyed };
@@ -44,8 +66,7 @@ void DestroyRegistry(void* context) {
   }
   if (registry == nullptr) return;
   // A creation still inside the registry finishes before its lock goes.
-  registry->lock.Enter();
-  registry->lock.Leave();
+  { std::unique_lock wait(registry->lock); }
   delete registry;
 }
 
@@ -83,8 +104,8 @@ ZTypeHandler* CreateFrom(ZF::HandlerRegistry which, int16_t type, int16_t size) 
   EnsureModuleStarted();
   Registry* registry = Acquire(which);
   if (registry == nullptr) return new ZTypeHandler(size);
-  LockGuard guard(registry->lock);
-  const TypeHandlerCreator* creator = registry->map.LookupValue(type);
+  std::shared_lock guard(registry->lock);
+  const TypeHandlerCreator* creator = FindCreator(registry->map, type);
   if (creator != nullptr && *creator != nullptr) return (*creator)(size);
   return new ZTypeHandler(size);
 }
@@ -97,7 +118,7 @@ TypeHandlerRegistrar::TypeHandlerRegistrar(TypeHandlerCreator make, int16_t want
   if (code == kOwnType) return;
   Registry* target = Acquire(registry);
   if (target == nullptr) return;
-  LockGuard guard(target->lock);
+  std::unique_lock guard(target->lock);
   target->map[code] = creator;
 }
 
@@ -105,9 +126,9 @@ TypeHandlerRegistrar::~TypeHandlerRegistrar() {
   if (code == kOwnType) return;
   Registry* target = Existing(registry);
   if (target == nullptr) return;
-  LockGuard guard(target->lock);
+  std::unique_lock guard(target->lock);
   const uint32_t index = target->map.Find(code);
-  if (index != FSortedMap<int16_t, TypeHandlerCreator>::None) target->map.RemoveAt(index);
+  if (index != CreatorMap::None) target->map.RemoveAt(index);
 }
 
 ZTypeHandler* CreateHandler(int16_t type, int16_t size) {
@@ -122,7 +143,7 @@ PTableau<ZTypeHandler*>& EnumerateHandlers(PTableau<ZTypeHandler*>& out) {
   EnsureModuleStarted();
   Registry* registry = Acquire(ZF::HandlerRegistry::Buffer);
   if (registry == nullptr) return out;
-  LockGuard guard(registry->lock);
+  std::shared_lock guard(registry->lock);
   const uint32_t count = registry->map.GetSize();
   for (uint32_t i = 0; i < count; ++i) {
     const TypeHandlerCreator creator = registry->map.GetValue(i);

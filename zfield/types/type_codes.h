@@ -201,20 +201,27 @@ inline constexpr TypeCodeInfo TypeCodeTable[] = {
     {TYPE_NC_CHAINE, CAT_TEXT_NOCASE, IDI_TYPE_TEXT},
 };
 
-// The row of a code, or null for a code that is not a type (-1, 3, 8, 11, ... 38 and up).
-constexpr const TypeCodeInfo* FindTypeCode(int code) {
-  for (const TypeCodeInfo& row : TypeCodeTable) {
-    if (row.code == code) return &row;
+// The index of a code's row in TypeCodeTable, -1 for a code that is not a type (-1, 3, 8, 11,
+// ... 38 and up). Constant evaluation works on indexes: some sanitizer builds refuse pointer
+// comparisons there.
+constexpr int TypeCodeIndex(int code) {
+  for (int i = 0; i < static_cast<int>(sizeof(TypeCodeTable) / sizeof(TypeCodeTable[0])); ++i) {
+    if (TypeCodeTable[i].code == code) return i;
   }
-  return nullptr;
+  return -1;
+}
+// The row of a code, or null.
+constexpr const TypeCodeInfo* FindTypeCode(int code) {
+  const int index = TypeCodeIndex(code);
+  return index < 0 ? nullptr : &TypeCodeTable[index];
 }
 constexpr TypeCategorie CategorieOfCode(int code) {
-  const TypeCodeInfo* row = FindTypeCode(code);
-  return row != nullptr ? row->categorie : CAT_NONE;
+  const int index = TypeCodeIndex(code);
+  return index < 0 ? CAT_NONE : TypeCodeTable[index].categorie;
 }
 constexpr uint32_t IconOfCode(int code) {
-  const TypeCodeInfo* row = FindTypeCode(code);
-  return row != nullptr ? row->icon : IDI_TYPE_BINARY;
+  const int index = TypeCodeIndex(code);
+  return index < 0 ? IDI_TYPE_BINARY : TypeCodeTable[index].icon;
 }
 
 // Text variants. The two variant ranges interleave (153 is upper-case, 136 case-insensitive),

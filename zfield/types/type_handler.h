@@ -132,6 +132,8 @@ class ZTypeHandler {
   // gives every family's answer; the null handler answers -1.
   virtual int16_t GetResultType(char op, const ZTypeHandler& right) const;
   // Comparisons after converting right to this handler's root type; false by default.
+  // Compare through ZTypeHandler references, as variants do: with two different concrete
+  // classes on either side, C++20's reversed candidates make a direct comparison ambiguous.
   virtual bool operator==(const ZTypeHandler& right) const;
   virtual bool operator<(const ZTypeHandler& right) const;
   virtual bool operator>(const ZTypeHandler& right) const;
