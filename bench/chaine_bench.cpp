@@ -28,9 +28,8 @@ void TimeAgainst(benchmark::State& state, Ours ours, Baseline baseline) {
 }
 
 std::string Letters(int64_t length, char last = 'z') {
-  std::string text;
-  for (int64_t i = 0; i + 1 < length; ++i) text += static_cast<char>('a' + i % 26);
-  if (length > 0) text += last;
+  std::string text(static_cast<size_t>(length), last);
+  for (int64_t i = 0; i + 1 < length; ++i) text[static_cast<size_t>(i)] = static_cast<char>('a' + i % 26);
   return text;
 }
 
@@ -114,7 +113,8 @@ void CompareNoCase(benchmark::State& state) {
 BENCHMARK(CompareNoCase)->Arg(10)->Arg(100)->Arg(1000);
 
 void FindText(benchmark::State& state) {
-  const std::string haystack = Letters(state.range(0)) + "needle";
+  std::string haystack = Letters(state.range(0));
+  haystack.append("needle");
   const Chaine text(haystack.c_str());
   const Chaine needle("needle");
   const std::string stdNeedle = "needle";

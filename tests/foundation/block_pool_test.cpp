@@ -128,6 +128,7 @@ TEST_F(BlockPoolTest, ThreadsShareThePoolSafely) {
 #endif
 #endif
 
+#ifndef ZFIELD_TEST_UNDER_ASAN
 // Bytes of address space the process uses now.
 uint64_t AddressSpaceInUse() {
   FILE* status = std::fopen("/proc/self/status", "r");
@@ -162,6 +163,7 @@ void ExhaustTheAddressSpaceThenAllocate() {
   if (!pool->IsIdle() || pool->Statistics().freeBlocks != 512) std::exit(6);
   std::exit(0);
 }
+#endif
 
 TEST(BlockPoolRefused, FallsBackToHeapBlocksWhenNoSegmentCanBeHad) {
 #ifdef ZFIELD_TEST_UNDER_ASAN

@@ -63,7 +63,8 @@ TEST(ChaineStorage, CopiesShareUntilOneChanges) {
   Chaine assigned;
   assigned = original;
   EXPECT_EQ(original.ReferenceCount(), 2u);
-  assigned = assigned;
+  Chaine& alias = assigned;
+  assigned = alias;  // assignment to itself changes nothing
   EXPECT_EQ(original.ReferenceCount(), 2u);
   char* writable = assigned.WritableData();
   writable[0] = 'K';

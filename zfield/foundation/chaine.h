@@ -25,7 +25,11 @@ extern const unsigned char LowerCaseTable[256];
 // routines (AsLong, AsDouble, OemToAnsi, Reverse) see it only up to the first of them.
 //
 // Reference counts are not atomic: a Chaine and every copy sharing its block belong to one
-// thread at a time. Nothing throws; out-of-range arguments give the documented results.
+// thread at a time. The shared empty text is the exception: it is a static block of the module
+// that is never counted (its ReferenceCount() stays 1), so empty texts may be made and dropped
+// in any thread; a text must not outlive the module whose empty text it holds. Nothing throws;
+// out-of-range arguments give the documented results, and an operation that would make a text
+// longer than 2^31 - 65537 characters leaves it unchanged.
 class Chaine {
  public:
   // The shared empty text.
@@ -93,14 +97,17 @@ class Chaine {
   void OemToAnsi();
   void Reverse();
 
-  // Search; -1 means not found.
+  // Search; -1 means not found. A negative start counts as 0.
+  // First position >= start holding c; the terminator counts, so Find('\0') == Length().
   int Find(char c, bool noCase = false, int start = 0) const;
   int Find(const Chaine& sub, bool noCase = false, int start = 0) const;
   int FindOneOf(const Chaine& set, int start = 0) const;
   bool Contains(char c) const;
   int CountTokens(char sep, bool noCase = false) const;
 
-  // Sub-texts; the object is unchanged.
+  // Sub-texts; the object is unchanged. A result that is the whole text shares its block.
+  // Left and Right give the empty text for n < 1; Mid(from, count) for count < 1; Word for a
+  // position outside the text.
   Chaine Left(int n) const;
   Chaine Mid(int from) const;
   Chaine Mid(int from, int count) const;
@@ -112,7 +119,12 @@ class Chaine {
   Chaine BeforeFirst(const Chaine& sep, bool noCase = false) const;
   Chaine AfterFirst(char sep, bool noCase = false) const;
   Chaine AfterFirst(const Chaine& sep, bool noCase = false) const;
+  // Field index (from 0) of the text cut at sep; empty when there are fewer. Index 0 is the
+  // first field even with toEnd; a negative index is the first field, or the whole text with
+  // toEnd.
   Chaine Token(char sep, int index, bool noCase = false, bool toEnd = false) const;
+  // The content of the n-th top-level group of open ... close (n = 0: the text before the
+  // first open); empty for a negative n, fewer groups or a group never closed.
   Chaine Group(char open, char close, int n, bool noCase = false) const;
   Chaine ToCRLF() const;
 
@@ -126,8 +138,14 @@ class Chaine {
   friend Chaine operator+(const Chaine& a, char b);
   friend Chaine operator+(char a, const Chaine& b);
   void AppendWithSeparator(char sep, const Chaine& item);
+  // Before position pos; past the end the text is first extended with spaces up to pos. A
+  // negative pos counts as 0.
   void Insert(int pos, const Chaine& s);
+  // Removes count characters from pos (the text is cut at pos when they reach its end);
+  // nothing for a negative pos, a count below 1 or pos >= Length() + 1.
   void Delete(int pos, int count = 1);
+  // Replaces count characters from pos by s; pos is brought into 0 ... Length() and count into
+  // 0 ... Length() - pos first, so out-of-range arguments insert or append.
   void Replace(int pos, int count, const Chaine& s);
   int ReplaceFirst(const Chaine& sub, const Chaine& with, bool noCase = false, int start = 0);
   void Remove(char c);
@@ -136,24 +154,33 @@ class Chaine {
   void PadLeft(int width, char c = ' ');
   void PadRight(int width, char c = ' ');
   void Quote(char q = '"');
+  // Returns field index and removes it with the separator after it (the last field: with
+  // nothing after it, its separator stays). A negative index counts as 0. With fewer fields,
+  // empty and no change.
   Chaine ExtractToken(char sep, int index = 0, bool noCase = false);
   Chaine ExtractLine(int index = 0);
+  // Word-wraps every line at width characters; each output line ends with CR LF. A width
+  // below 1 cuts nothing: the lines are only given their CR LF.
   void Wrap(int width);
   // Fills exactly size bytes of buffer: the characters then pad; when the text does not fit,
   // its first size - 1 characters and pad in the last byte. No other terminator is written.
+  // Nothing is written for size 0 or a null buffer.
   void CopyTo(char* buffer, unsigned size, char pad = '\0') const;
 
   // Numbers, formatting and resources.
-  // Every space removed, then read as atoi reads: 0 when there is no digit.
+  // Every space removed, then read as atoi reads: 0 when there is no digit; beyond 32 bits
+  // the value wraps around.
   int32_t AsLong() const;
   // Read by ReadDouble with the decimal separators ".,".
   double AsDouble() const;
   void SetHex(const unsigned char* bytes, unsigned count);
   uint32_t HexValue() const;
-  // Exactly what the C library's vsprintf gives, with the Windows size prefixes: h is
-  // 16-bit, l is 32-bit, I64 and ll are 64-bit. Returns the object.
+  // Exactly what the Windows C library's vsprintf gives, with its size prefixes: h is
+  // 16-bit, l is 32-bit, I64 and ll are 64-bit (details where it is defined). An empty result,
+  // or one too long for a text, leaves the shared empty text. Returns the object.
   Chaine& Format(const char* format, ...);
-  // True when the loaded resource text is not empty.
+  // Loads string resource number from the registered string tables (platform/resources.h).
+  // True when the loaded text is not empty; otherwise the text is empty.
   bool LoadString(unsigned number);
 
   // Lists and wildcard patterns.
