@@ -34,5 +34,17 @@
 // Variants.
 
 // Dictionary binding and descriptions.
+#include <zfield/dictionary/cursor_desc.h>
+#include <zfield/dictionary/description_keywords.h>
+#include <zfield/dictionary/field_desc.h>
+#include <zfield/dictionary/field_flags.h>
+#include <zfield/dictionary/field_naming.h>
+#include <zfield/dictionary/finfos_handler.h>
+#include <zfield/dictionary/identifiers.h>
+#include <zfield/dictionary/key_desc.h>
+#include <zfield/dictionary/link_desc.h>
+#include <zfield/dictionary/segment_desc.h>
+#include <zfield/dictionary/table_infos.h>
 #include <zfield/ziradiz/dico.h>
 // Records, keys, extracts, field trees, compact property text.
+#include <zfield/records/compact_dico.h>

@@ -1,0 +1,65 @@
+#include <zfield/dictionary/key_desc.h>
+
+#include <zfield/dictionary/description_keywords.h>
+#include <zfield/ziradiz/dico.h>
+
+namespace {
+
+constexpr bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
+
+// Key flag-word bits reported as "BTrieve" properties.
+struct PropertyFromBit {
+  Chaine DescriptionKeywords::*key;
+  int bit;
+};
+constexpr PropertyFromBit kKeyProperties[] = {
+    {&DescriptionKeywords::bynary, 2},
+    {&DescriptionKeywords::nullIfOneSegNull, 9},
+    {&DescriptionKeywords::autoInc, 4},
+};
+
+}  // namespace
+
+ZKeyDesc::ZKeyDesc(const DDicoBase* node) {
+  const DKey* key = dynamic_cast<const DKey*>(node);
+  if (key == nullptr) return;
+  const uint32_t word = key->GetFlags();
+  if (!Bit(word, 1)) flags |= kFlagBit1Clear;
+  if (Bit(word, 0)) flags |= kFlagBit0Set;
+  if (!Bit(word, 3)) flags |= kFlagBit3Clear;
+
+  const DescriptionKeywords& words = Keywords();
+  FDictionnaryNoCase<Chaine> btrieve;
+  for (const PropertyFromBit& row : kKeyProperties) {
+    if (Bit(word, row.bit)) btrieve[words.*row.key] = words.yes;
+  }
+  properties.Set(words.btrieve, btrieve);
+
+  keyNumber = key->GetKeyNumber();
+
+  for (const DDicoBase* child = key->GetFirstChild(DICO_BROWSE_CHILDREN); child != nullptr;
+       child = child->GetNextItem()) {
+    ZSegmentDesc segment(child);
+    // A segment the library cannot name cannot be built from a record: the key is then
+    // read in the file's physical order.
+    if (segment.name.IsEmpty()) {
+      segments.RemoveAll();
+      break;
+    }
+    segments.Add(segment);
+  }
+}
+
+bool ZKeyDesc::IsSameKey(const ZKeyDesc& other) const {
+  if (segments.GetSize() != other.segments.GetSize() || flags != other.flags) return false;
+  for (uint32_t i = 0; i < segments.GetSize(); ++i) {
+    if (!segments[i].IsSameSegment(other.segments[i])) return false;
+  }
+  return true;
+}
+
+PTableau<Chaine> ZKeyDesc::SegmentNames() const {
+  PTableau<Chaine> names;
+  for (const ZSegmentDesc& segment : segments) names.Add(segment.name);
+  return names;
+}
