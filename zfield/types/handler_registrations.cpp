@@ -11,6 +11,7 @@
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/types/numeric_handlers.h>
+#include <zfield/types/text_handlers.h>
 #include <zfield/types/type_codes.h>
 
 #include <iterator>
@@ -54,35 +55,35 @@ const HandlerRegistration HandlerRegistrationTable[] = {
     {B, TYPE_TIME, kOwn, nullptr},
     {V, TYPE_TIME, kOwn, nullptr},
     // Text.
-    {B, TYPE_ZSTRING, kOwn, nullptr},
-    {B, TYPE_PADDED_STR, kOwn, nullptr},
-    {B, TYPE_AUTRE, kExplicit, nullptr},  // the class of TYPE_ZSTRING
-    {B, TYPE_CHARACTER, kOwn, nullptr},
-    {B, TYPE_STR, kOwn, nullptr},
-    {B, TYPE_CHAINE, kOwn, nullptr},
-    {B, TYPE_BLOBTEXT, kOwn, nullptr},
-    {V, TYPE_CHARACTER, kOwn, nullptr},
-    {V, TYPE_CHAINE, kOwn, nullptr},
-    {V, TYPE_BLOBTEXT, kOwn, nullptr},
+    {B, TYPE_ZSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_ZSTRING>>},
+    {B, TYPE_PADDED_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_PADDED_STR>>},
+    {B, TYPE_AUTRE, kExplicit, &NewTypeHandler<TypeBufferHandler<TYPE_ZSTRING>>},
+    {B, TYPE_CHARACTER, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CHARACTER>>},
+    {B, TYPE_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_STR>>},
+    {B, TYPE_CHAINE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CHAINE>>},
+    {B, TYPE_BLOBTEXT, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOBTEXT>>},
+    {V, TYPE_CHARACTER, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CHARACTER>>},
+    {V, TYPE_CHAINE, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CHAINE>>},
+    {V, TYPE_BLOBTEXT, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_BLOBTEXT>>},
     // Case-insensitive text.
-    {B, TYPE_NC_ZSTRING, kOwn, nullptr},
-    {B, TYPE_NC_PADDED_STR, kOwn, nullptr},
-    {B, TYPE_NC_AUTRE, kExplicit, nullptr},  // the class of TYPE_NC_ZSTRING
-    {B, TYPE_NC_CHARACTER, kOwn, nullptr},
-    {B, TYPE_NC_STR, kOwn, nullptr},
-    {B, TYPE_NC_CHAINE, kOwn, nullptr},
+    {B, TYPE_NC_ZSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_NC_ZSTRING>>},
+    {B, TYPE_NC_PADDED_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_NC_PADDED_STR>>},
+    {B, TYPE_NC_AUTRE, kExplicit, &NewTypeHandler<TypeBufferHandler<TYPE_NC_ZSTRING>>},
+    {B, TYPE_NC_CHARACTER, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_NC_CHARACTER>>},
+    {B, TYPE_NC_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_NC_STR>>},
+    {B, TYPE_NC_CHAINE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_NC_CHAINE>>},
     // Upper-case text.
-    {B, TYPE_UP_ZSTRING, kOwn, nullptr},
-    {B, TYPE_UP_PADDED_STR, kOwn, nullptr},
-    {B, TYPE_UP_AUTRE, kExplicit, nullptr},  // the class of TYPE_UP_ZSTRING
-    {B, TYPE_UP_CHARACTER, kOwn, nullptr},
-    {B, TYPE_UP_STR, kOwn, nullptr},
-    {B, TYPE_UP_CHAINE, kOwn, nullptr},
+    {B, TYPE_UP_ZSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_ZSTRING>>},
+    {B, TYPE_UP_PADDED_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_PADDED_STR>>},
+    {B, TYPE_UP_AUTRE, kExplicit, &NewTypeHandler<TypeBufferHandler<TYPE_UP_ZSTRING>>},
+    {B, TYPE_UP_CHARACTER, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_CHARACTER>>},
+    {B, TYPE_UP_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_STR>>},
+    {B, TYPE_UP_CHAINE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_CHAINE>>},
     // Rich text, CString.
     {B, TYPE_BLOBRICHTEXT, kOwn, nullptr},
     {V, TYPE_BLOBRICHTEXT, kOwn, nullptr},
-    {B, TYPE_CSTRING, kOwn, nullptr},
-    {V, TYPE_CSTRING, kOwn, nullptr},
+    {B, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CSTRING>>},
+    {V, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CSTRING>>},
     // Booleans.
     {B, TYPE_BOOL, kOwn, nullptr},
     {B, TYPE_OLDBOOL, kOwn, nullptr},
