@@ -319,6 +319,21 @@ TEST(SignedHandlers, ReadingsInEveryKind) {
   EXPECT_EQ(Text(*Holding(TYPE_INT8, int8_t{-128})), "-128");
 }
 
+TEST(SignedHandlers, TextIsWrittenIntoTheCallersTextWithoutTouchingItsSharers) {
+  Chaine shared("a longer text than any number");
+  Chaine out = shared;
+  Long(-42)->Get(out);
+  EXPECT_STREQ(out.Data(), "-42");
+  EXPECT_EQ(out.Length(), 3);
+  EXPECT_STREQ(shared.Data(), "a longer text than any number");
+  // Its own block again: the next text reuses it.
+  Signed(kInt64Min)->Get(out);
+  EXPECT_STREQ(out.Data(), "-9223372036854775808");
+  Unsigned(7)->Get(out);
+  EXPECT_STREQ(out.Data(), "7");
+  EXPECT_EQ(out.Length(), 1);
+}
+
 TEST(SignedHandlers, DatesTimesAndTimestampsComeFromTheIntegerReading) {
   sDate date;
   Long(2451545)->Get(date);

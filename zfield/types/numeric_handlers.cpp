@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 // The stored forms are the values' bytes as they lie in memory, which are the little-endian
 // forms of the records only on a little-endian machine.
@@ -81,9 +82,9 @@ ZTypeHandler* NewLocalBufferHandler(int16_t type) {
 template <class I>
 void IntegerToText(I value, Chaine& out) {
   char text[24];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, value);
-  *end.ptr = '\0';
-  out = text;
+  const int length = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  out.SetLength(length);
+  std::memcpy(out.WritableData(), text, static_cast<size_t>(length));
 }
 
 }  // namespace
