@@ -8,6 +8,7 @@
 // of registration at load and, reversed, of removal at unload; keep it.
 
 #include <zfield/module/module_exit_list.h>
+#include <zfield/types/date_time_handlers.h>
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/types/numeric_handlers.h>
@@ -48,12 +49,12 @@ const HandlerRegistration HandlerRegistrationTable[] = {
     {B, TYPE_CURRENCY, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CURRENCY>>},
     {V, TYPE_CURRENCY, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CURRENCY>>},
     // Dates, timestamps, times.
-    {B, TYPE_DATE, kOwn, nullptr},
-    {V, TYPE_DATE, kOwn, nullptr},
-    {B, TYPE_TIMESTAMP, kOwn, nullptr},
-    {V, TYPE_TIMESTAMP, kOwn, nullptr},
-    {B, TYPE_TIME, kOwn, nullptr},
-    {V, TYPE_TIME, kOwn, nullptr},
+    {B, TYPE_DATE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_DATE>>},
+    {V, TYPE_DATE, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_DATE>>},
+    {B, TYPE_TIMESTAMP, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_TIMESTAMP>>},
+    {V, TYPE_TIMESTAMP, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_TIMESTAMP>>},
+    {B, TYPE_TIME, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_TIME>>},
+    {V, TYPE_TIME, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_TIME>>},
     // Text.
     {B, TYPE_ZSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_ZSTRING>>},
     {B, TYPE_PADDED_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_PADDED_STR>>},
@@ -85,9 +86,9 @@ const HandlerRegistration HandlerRegistrationTable[] = {
     {B, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CSTRING>>},
     {V, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CSTRING>>},
     // Booleans.
-    {B, TYPE_BOOL, kOwn, nullptr},
-    {B, TYPE_OLDBOOL, kOwn, nullptr},
-    {V, TYPE_BOOL, kOwn, nullptr},
+    {B, TYPE_BOOL, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BOOL>>},
+    {B, TYPE_OLDBOOL, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_OLDBOOL>>},
+    {V, TYPE_BOOL, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_BOOL>>},
     // Binary kinds.
     {B, TYPE_BLOB, kOwn, nullptr},
     {B, TYPE_BLOBVIDEO, kOwn, nullptr},
