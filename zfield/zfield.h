@@ -24,6 +24,8 @@
 #include <zfield/values/timezone.h>
 
 // Type system: catalogue, handlers, registries.
+#include <zfield/types/bool_text.h>
+#include <zfield/types/date_time_handlers.h>
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/types/numeric_handlers.h>
