@@ -24,6 +24,7 @@
 #include <zfield/values/timezone.h>
 
 // Type system: catalogue, handlers, registries.
+#include <zfield/types/blob_handlers.h>
 #include <zfield/types/bool_text.h>
 #include <zfield/types/date_time_handlers.h>
 #include <zfield/types/handler_layers.h>

@@ -9,6 +9,7 @@
 
 #include <zfield/module/module_exit_list.h>
 #include <zfield/types/date_time_handlers.h>
+#include <zfield/types/blob_handlers.h>
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/types/numeric_handlers.h>
@@ -81,8 +82,8 @@ const HandlerRegistration HandlerRegistrationTable[] = {
     {B, TYPE_UP_STR, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_STR>>},
     {B, TYPE_UP_CHAINE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_UP_CHAINE>>},
     // Rich text, CString.
-    {B, TYPE_BLOBRICHTEXT, kOwn, nullptr},
-    {V, TYPE_BLOBRICHTEXT, kOwn, nullptr},
+    {B, TYPE_BLOBRICHTEXT, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOBRICHTEXT>>},
+    {V, TYPE_BLOBRICHTEXT, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_BLOBRICHTEXT>>},
     {B, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_CSTRING>>},
     {V, TYPE_CSTRING, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_CSTRING>>},
     // Booleans.
@@ -90,10 +91,10 @@ const HandlerRegistration HandlerRegistrationTable[] = {
     {B, TYPE_OLDBOOL, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_OLDBOOL>>},
     {V, TYPE_BOOL, kOwn, &NewTypeHandler<TypeValueHandler<TYPE_BOOL>>},
     // Binary kinds.
-    {B, TYPE_BLOB, kOwn, nullptr},
-    {B, TYPE_BLOBVIDEO, kOwn, nullptr},
-    {B, TYPE_BLOBSOUND, kOwn, nullptr},
-    {B, TYPE_BLOBIMAGE, kOwn, nullptr},
+    {B, TYPE_BLOB, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOB>>},
+    {B, TYPE_BLOBVIDEO, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOBVIDEO>>},
+    {B, TYPE_BLOBSOUND, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOBSOUND>>},
+    {B, TYPE_BLOBIMAGE, kOwn, &NewTypeHandler<TypeBufferHandler<TYPE_BLOBIMAGE>>},
 };
 
 const std::size_t HandlerRegistrationCount = std::size(HandlerRegistrationTable);
