@@ -1040,6 +1040,36 @@ TEST(NumericConversions, SetReadsTheOtherHandlerInTheRootType) {
   }
 }
 
+TEST(NumericConversions, TextsSetNumbersAndNumbersSetTexts) {
+  const Handler text(CreateValueHandler(TYPE_CHAINE, -1));
+  if (text->Type() != static_cast<uint16_t>(TYPE_CHAINE)) GTEST_SKIP() << "no text handler";
+  auto& chaine = *static_cast<Chaine*>(text->GetBuffer());
+
+  struct Row {
+    int16_t code;
+    const char* input;
+    const char* text;
+  };
+  const Row rows[] = {
+      {TYPE_LONG, "1 234", "1234"},     {TYPE_INT8, "300", "44"},
+      {TYPE_UINT16, "-1", "65535"},     {TYPE_DOUBLE, "3,5", "3.5"},
+      {TYPE_FLOAT, "0.1", "0.1"},       {TYPE_CURRENCY, "12,345", "12.3450"},
+      {TYPE_DECIMAL32, "1.2349", "1.2340"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    std::array<unsigned char, 8> storage{};
+    const Handler field = Bound(row.code, storage.data());
+    chaine = row.input;
+    field->Set(*text);
+    EXPECT_EQ(Text(*field), row.text);
+    text->Set(*field);
+    EXPECT_STREQ(chaine.Data(), row.text);
+  }
+  EXPECT_EQ(Long(1)->GetResultType('+', *text), -1);
+  EXPECT_EQ(Double(1)->GetResultType('-', *text), -1);
+}
+
 TEST(NumericConversions, ANullHandlerOnTheRightReadsAsZero) {
   const ZTypeHandler null;
   for (const CodeRow& row : kNumberCodes) {

@@ -120,7 +120,8 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
   bool IsEmpty() const override { return Read() == 0; }
   void Set(const ZTypeHandler& other) override { Write(SignedOf(other)); }
-  // The bounds of the handler's own type; other values of which change nothing.
+  // The bounds of the handler's own type. In every family a which other than zero, max and
+  // min changes nothing.
   void SetBorne(ZF::Borne which) override {
     switch (which) {
       case ZF::BorneZero: Write(0); break;
@@ -131,7 +132,8 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
   void Get(Chaine& out) const override { SignedToText(Read(), out); }
   void Get(double& out) const override { out = static_cast<double>(Read()); }
-  // Raw count value × 10000; 0 beyond ±922337203685477, whose raw counts do not fit.
+  // Raw count value × 10000. Beyond 922337203685477 the raw count does not fit and the
+  // result is 0; below -922337203685477 it is 0 as well, rather than a wrapped amount.
   void Get(ZCurrency& out) const override { out = ZCurrency(Read()); }
   void Get(bool& out) const override { out = Read() != 0; }
   void Get(uint64_t& out) const override { out = static_cast<uint64_t>(Read()); }
