@@ -111,7 +111,7 @@ void CopyTextBytes(char* dest, const char* source, uint16_t count, TextExternalF
 
 ZTypeHandler* NewTextSum(const Chaine& left, const ZTypeHandler& right) {
   Chaine sum = left;
-  sum += TextOf(right);
+  sum += OperandText(right);
   ZTypeHandler* result = CreateValueHandler(TYPE_CHAINE, -1);
   // Import of a whole Chaine assigns it to the result's value; the null handler a gone
   // registry answers ignores it.

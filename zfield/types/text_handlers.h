@@ -137,7 +137,7 @@ void CopyTextBytes(char* dest, const char* source, uint16_t count, TextExternalF
 ZTypeHandler* NewTextSum(const Chaine& left, const ZTypeHandler& right);
 
 // The right operand read as text.
-inline Chaine TextOf(const ZTypeHandler& handler) {
+inline Chaine OperandText(const ZTypeHandler& handler) {
   Chaine text;
   handler.Get(text);
   return text;
@@ -198,7 +198,7 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
     }
   }
 
-  void Set(const ZTypeHandler& other) override { Write(TextOf(other)); }
+  void Set(const ZTypeHandler& other) override { Write(OperandText(other)); }
   // The largest text is 128 bytes 0xFF; every other bound is the empty text.
   void SetBorne(ZF::Borne which) override {
     Write(which == ZF::BorneMax ? MaxBoundText() : Chaine());
@@ -257,9 +257,9 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
   bool operator==(const ZTypeHandler& right) const override {
     if constexpr (kNoCase) {
-      return RootValue().EqualsNoCase(TextOf(right));
+      return RootValue().EqualsNoCase(OperandText(right));
     } else {
-      return RootValue().Compare(TextOf(right)) == 0;
+      return RootValue().Compare(OperandText(right)) == 0;
     }
   }
   bool operator<(const ZTypeHandler& right) const override { return Order(right) < 0; }
@@ -268,9 +268,9 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
  private:
   int Order(const ZTypeHandler& right) const {
     if constexpr (kNoCase) {
-      return RootValue().CompareNoCase(TextOf(right));
+      return RootValue().CompareNoCase(OperandText(right));
     } else {
-      return RootValue().Compare(TextOf(right));
+      return RootValue().Compare(OperandText(right));
     }
   }
 
