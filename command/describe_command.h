@@ -1,0 +1,17 @@
+#pragma once
+// `zfield describe [TABLE] [--json]`: the cursor description of a table, or of every table.
+
+#include <optional>
+#include <string>
+
+#include <command/command_environment.h>
+#include <command/status.h>
+
+struct DescribeOptions {
+  std::optional<std::string> table;  // the positional TABLE; --table serves as well
+  bool json = false;
+};
+
+// Refuses with BadUsage an unknown table (listing the known ones) and a TABLE that differs
+// from --table.
+Status RunDescribe(CommandEnvironment& environment, const DescribeOptions& options);

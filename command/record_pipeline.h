@@ -1,0 +1,28 @@
+#pragma once
+// The reading loop dump and keys share: a table's records, from a file or the sample, each
+// mapped and handed on, with the progress line.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <command/command_dictionary.h>
+#include <command/command_environment.h>
+#include <command/status.h>
+#include <command/table_layout.h>
+#include <command/table_records.h>
+
+class DRubricTable;
+
+// --record-length and --input-format describe a record file: BadUsage without one.
+Status CheckRecordInputOptions(const CommandEnvironment& environment, const std::optional<std::string>& file);
+
+// Builds the table's layout (refusing what a record file cannot hold), opens its records,
+// calls begin once with the layout, then each for every record, mapped, with its bytes as
+// read. Stops at the first failure: of begin or each, or the reading's own (BadData with the
+// reader's line), after the records before it were handed on.
+Status StreamTableRecords(CommandEnvironment& environment, const CommandDictionary& dictionary,
+                          const DRubricTable& table, const std::optional<std::string>& file,
+                          const std::function<Status(const TableLayout&)>& begin,
+                          const std::function<Status(MappedRecord&, const unsigned char*, uint32_t)>& each);

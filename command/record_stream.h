@@ -1,0 +1,30 @@
+#pragma once
+// RecordStream: where the records of a table come from, a record file or the generated sample.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class ReadOutcome {
+  kRecord,
+  kEnd,
+  kError,
+};
+
+// Records of one length, one at a time. One thread at a time.
+class RecordStream {
+ public:
+  virtual ~RecordStream() = default;
+
+  // The next record: record points at its RecordLength() bytes, valid until the next call.
+  // kEnd after the last; kError with Error() set, and from then on every call gives kError.
+  virtual ReadOutcome Next(const unsigned char*& record) = 0;
+  virtual const std::string& Error() const = 0;
+  virtual uint32_t RecordLength() const = 0;
+  virtual uint64_t RecordsRead() const = 0;
+  // Bytes of the stream consumed so far, and in all when known.
+  virtual uint64_t Offset() const = 0;
+  virtual std::optional<uint64_t> Size() const = 0;
+  // The number of records when known beforehand.
+  virtual std::optional<uint64_t> RecordCount() const = 0;
+};

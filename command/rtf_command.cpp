@@ -1,0 +1,40 @@
+#include <command/rtf_command.h>
+
+#include <command/byte_source.h>
+#include <zfield/foundation/chaine.h>
+#include <zfield/values/rtf.h>
+
+Status RunRtf(CommandEnvironment& environment, const RtfOptions& options) {
+  std::string error;
+  std::unique_ptr<ByteSource> source = OpenFileSource(options.file, error);
+  if (source == nullptr) return Status::BadData(error);
+  std::string bytes;
+  std::string chunk(size_t{1} << 16, '\0');
+  for (;;) {
+    size_t got = 0;
+    if (!source->Read(reinterpret_cast<unsigned char*>(chunk.data()), chunk.size(), got, error)) {
+      return Status::BadData(error);
+    }
+    if (got == 0) break;
+    if (bytes.size() + got > kMaxRtfInput) {
+      return Status::BadData(source->Name() + ": larger than the " + std::to_string(kMaxRtfInput) +
+                             " bytes this command converts");
+    }
+    bytes.append(chunk.data(), got);
+  }
+
+  if (options.toRtf) {
+    std::string text;
+    if (!DecodeUserText(bytes, environment.encoder.Encoding(), text, error)) {
+      return Status::BadData(source->Name() + ": " + error + " (use --encoding cp1252 for Windows-1252 text)");
+    }
+    Chaine document(text.data(), static_cast<int>(text.size()));
+    TextToRtf(document);
+    environment.out.Write(std::string_view(document.Data(), static_cast<size_t>(document.Length())));
+  } else {
+    Chaine text(bytes.data(), static_cast<int>(bytes.size()));
+    RtfToText(text);
+    environment.encoder.Append(environment.out.Buffer(), std::string_view(text.Data(), static_cast<size_t>(text.Length())));
+  }
+  return environment.out.Finish();
+}

@@ -1,0 +1,71 @@
+#include <command/text_encoding.h>
+
+#include <zfield/ziradiz/utf8.h>
+#include <zfield/ziradiz/windows1252.h>
+
+#include <cstdio>
+
+TextEncoder::TextEncoder(TextEncoding encoding) : encoding_(encoding) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char single = static_cast<char>(byte);
+    const std::string form = encoding == TextEncoding::kUtf8
+                                 ? Windows1252ToUtf8(std::string_view(&single, 1))
+                                 : std::string(1, single);
+    ByteForm& entry = forms_[byte];
+    entry.size = static_cast<unsigned char>(form.size());
+    for (size_t i = 0; i < form.size() && i < sizeof entry.bytes; ++i) entry.bytes[i] = form[i];
+  }
+}
+
+void TextEncoder::Append(std::string& out, std::string_view cp1252) const {
+  if (encoding_ == TextEncoding::kCp1252) {
+    out.append(cp1252);
+    return;
+  }
+  // Runs of ASCII are copied at once; only the bytes above 0x7F go through the table.
+  size_t start = 0;
+  for (size_t i = 0; i < cp1252.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp1252[i]);
+    if (byte < 0x80) continue;
+    out.append(cp1252.substr(start, i - start));
+    out.append(Form(byte));
+    start = i + 1;
+  }
+  out.append(cp1252.substr(start));
+}
+
+std::string TextEncoder::Encode(std::string_view cp1252) const {
+  std::string out;
+  out.reserve(cp1252.size());
+  Append(out, cp1252);
+  return out;
+}
+
+bool DecodeUserText(std::string_view text, TextEncoding encoding, std::string& out,
+                    std::string& error) {
+  if (encoding == TextEncoding::kCp1252) {
+    out.assign(text);
+    return true;
+  }
+  char32_t unconvertible = 0;
+  if (Utf8ToWindows1252(text, out, unconvertible)) return true;
+  // Walk again to name the place of the fault.
+  char buffer[96];
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = i;
+    bool ok = true;
+    const char32_t cp = DecodeUtf8(text, i, ok);
+    if (!ok) {
+      std::snprintf(buffer, sizeof buffer, "byte 0x%02X at %zu is not UTF-8",
+                    static_cast<unsigned>(static_cast<unsigned char>(text[start])), start);
+      error = buffer;
+      return false;
+    }
+    if (cp == unconvertible) break;
+  }
+  std::snprintf(buffer, sizeof buffer, "character U+%04X has no Windows-1252 form",
+                static_cast<unsigned>(unconvertible));
+  error = buffer;
+  return false;
+}
