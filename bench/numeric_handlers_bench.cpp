@@ -47,7 +47,8 @@ namespace {
 
 using Handler = std::unique_ptr<ZTypeHandler>;
 
-// Measures the loop body, then reports operator new calls per iteration.
+// Counts operator new calls from construction to destruction and reports them per iteration;
+// close it before anything else allocates (a label, say).
 class AllocationWindow {
  public:
   explicit AllocationWindow(benchmark::State& state)
@@ -147,10 +148,12 @@ void HandlerText(benchmark::State& state, const TextCase& c) {
   const Handler field(CreateHandler(c.code, -1));
   field->SetBuffer(record.data());
   Chaine text;
-  AllocationWindow window(state);
-  for (auto _ : state) {
-    field->Get(text);
-    benchmark::DoNotOptimize(text.Data());
+  {
+    AllocationWindow window(state);
+    for (auto _ : state) {
+      field->Get(text);
+      benchmark::DoNotOptimize(text.Data());
+    }
   }
   state.SetLabel(text.Data());
 }
@@ -158,10 +161,13 @@ void HandlerText(benchmark::State& state, const TextCase& c) {
 void ToCharsText(benchmark::State& state, const TextCase& c) {
   const auto record = c.stored;
   std::string text;
-  AllocationWindow window(state);
-  for (auto _ : state) {
-    c.baseline(record.data(), text);
-    benchmark::DoNotOptimize(text.data());
+  text.reserve(64);  // steady state, as the handler's text keeps its block
+  {
+    AllocationWindow window(state);
+    for (auto _ : state) {
+      c.baseline(record.data(), text);
+      benchmark::DoNotOptimize(text.data());
+    }
   }
   state.SetLabel(text);
 }
