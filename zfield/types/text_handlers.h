@@ -34,6 +34,7 @@
 // handler shares the stored text's block, so both belong to the same thread.
 
 #include <cstdint>
+#include <iterator>
 
 #include <zfield/foundation/chaine.h>
 #include <zfield/platform/cstring.h>
@@ -91,12 +92,13 @@ inline constexpr TextCodeRow TextCodeTable[] = {
     {TYPE_NC_CHAINE, TextStorage::ChaineObject, TextExternalForm::Object},
 };
 
-// The row of a text code with a class of its own; null for any other code.
-constexpr const TextCodeRow* FindTextCode(int code) {
-  for (const TextCodeRow& row : TextCodeTable) {
-    if (row.code == code) return &row;
+// The index of a text code's row in TextCodeTable; -1 for a code without a class of its own.
+// (An index rather than a pointer: GCC's sanitizers make pointer tests non-constant.)
+constexpr int TextCodeIndex(int code) {
+  for (int i = 0; i < static_cast<int>(std::size(TextCodeTable)); ++i) {
+    if (TextCodeTable[i].code == code) return i;
   }
-  return nullptr;
+  return -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,9 +161,9 @@ template <int C>
   requires(CategorieOfCode(C) == CAT_TEXT || CategorieOfCode(C) == CAT_TEXT_NOCASE)
 class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   using Base = TypeCategorieHandler<C>;
-  static_assert(FindTextCode(C) != nullptr, "every text code with a class has a storage row");
-  static constexpr TextStorage kStorage = FindTextCode(C)->storage;
-  static constexpr TextExternalForm kExternal = FindTextCode(C)->external;
+  static_assert(TextCodeIndex(C) >= 0, "every text code with a class has a storage row");
+  static constexpr TextStorage kStorage = TextCodeTable[TextCodeIndex(C)].storage;
+  static constexpr TextExternalForm kExternal = TextCodeTable[TextCodeIndex(C)].external;
   static constexpr bool kUpper = IsUpperCaseVariant(C);
   static constexpr bool kNoCase = Base::kCategorie == CAT_TEXT_NOCASE;
   static constexpr bool kField = kStorage == TextStorage::ZeroTerminated ||
@@ -239,16 +241,22 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void Get(sTime& out) const override { TimeFromText(out, RootValue(), -1); }
   void Get(sDate& out) const override { DateFromText(out, RootValue(), -1); }
   void Get(Chaine& out) const override { Read(out); }
-  void Get(double& out) const override { out = RootValue().AsDouble(); }
-  void Get(ZCurrency& out) const override { out = ZCurrency(RootValue().Data()); }
+  void Get(double& out) const override {
+    out = WithText([](const Chaine& text) { return text.AsDouble(); });
+  }
+  void Get(ZCurrency& out) const override {
+    out = WithText([](const Chaine& text) { return ZCurrency(text.Data()); });
+  }
   void Get(bool& out) const override {
     if constexpr (kNoCase) {
       ZTypeHandler::Get(out);
     } else {
-      out = BoolFromText(RootValue());
+      out = WithText([](const Chaine& text) { return BoolFromText(text); });
     }
   }
-  void Get(int64_t& out) const override { out = RootValue().AsLong(); }
+  void Get(int64_t& out) const override {
+    out = WithText([](const Chaine& text) { return text.AsLong(); });
+  }
 
   ZTypeHandler* operator+(const ZTypeHandler& right) const override {
     return NewTextSum(RootValue(), right);
@@ -256,21 +264,30 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   ZTypeHandler* operator-(const ZTypeHandler&) const override { return new ZTypeHandler; }
 
   bool operator==(const ZTypeHandler& right) const override {
-    if constexpr (kNoCase) {
-      return RootValue().EqualsNoCase(OperandText(right));
-    } else {
-      return RootValue().Compare(OperandText(right)) == 0;
-    }
+    const Chaine other = OperandText(right);
+    return WithText([&other](const Chaine& text) {
+      return kNoCase ? text.EqualsNoCase(other) : text.Compare(other) == 0;
+    });
   }
   bool operator<(const ZTypeHandler& right) const override { return Order(right) < 0; }
   bool operator>(const ZTypeHandler& right) const override { return Order(right) > 0; }
 
  private:
   int Order(const ZTypeHandler& right) const {
-    if constexpr (kNoCase) {
-      return RootValue().CompareNoCase(OperandText(right));
+    const Chaine other = OperandText(right);
+    return WithText([&other](const Chaine& text) {
+      return kNoCase ? text.CompareNoCase(other) : text.Compare(other);
+    });
+  }
+
+  // read applied to the text: the stored Chaine itself in the Chaine slots, which saves a
+  // count increment and decrement per reading; a new text read from the storage otherwise.
+  template <class Reader>
+  auto WithText(Reader&& read) const {
+    if constexpr (kStorage == TextStorage::ChaineObject) {
+      return read(this->Object());
     } else {
-      return RootValue().Compare(OperandText(right));
+      return read(RootValue());
     }
   }
 
