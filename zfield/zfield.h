@@ -30,6 +30,7 @@
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/types/numeric_handlers.h>
+#include <zfield/types/text_handlers.h>
 #include <zfield/types/type_catalogue.h>
 #include <zfield/types/type_codes.h>
 #include <zfield/types/type_handler.h>
