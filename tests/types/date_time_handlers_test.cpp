@@ -38,8 +38,6 @@ const auto* const g_machineZoneEnvironment =
 
 using Handler = std::unique_ptr<ZTypeHandler>;
 
-constexpr uint64_t kTicksPerSecond = TimeUnitTicks[TU_SECOND];
-
 // A moment in universal time.
 ZTimeStamp Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   TimeStampFields f;
@@ -1058,6 +1056,8 @@ TEST(DateTimeHandlers, DuplicatesAndValueHandlersKeepTheirOwnValues) {
   flag->Import(&two, 1);
   EXPECT_EQ(AsSigned(*flag), 2) << "a value handler keeps the byte it is given";
   EXPECT_FALSE(flag->IsValid());
+  Handler flagCopy(flag->Duplicate());
+  EXPECT_EQ(AsSigned(*flagCopy), 2) << "and so does its copy";
 }
 
 }  // namespace
