@@ -604,6 +604,42 @@ TEST(TextHandlers, Set_NumbersBecomeTheirTextCutToTheField) {
   EXPECT_EQ(back, 3.5);
 }
 
+TEST(TextHandlers, Set_WithTheDateTimeBooleanAndRichTextFamilies) {
+  // Text on the right: each family reads the text with its own Get.
+  sDate date;
+  Handler dateHandler(CreateHandler(TYPE_DATE, -1));
+  dateHandler->SetBuffer(&date);
+  dateHandler->Set(*TextValue("15/01/2003"));
+  EXPECT_EQ(date, (sDate{15, 1, 2003}));
+
+  bool flag = false;
+  Handler boolHandler(CreateHandler(TYPE_BOOL, -1));
+  boolHandler->SetBuffer(&flag);
+  Field oui(TYPE_NC_ZSTRING, 6);
+  oui.handler->Set(*TextValue("Oui"));
+  Field plain(TYPE_ZSTRING, 6);
+  plain.handler->Set(*TextValue("Oui"));
+  boolHandler->Set(*plain.handler);
+  EXPECT_TRUE(flag);
+  boolHandler->Set(*oui.handler);
+  EXPECT_FALSE(flag) << "the case-insensitive text reads a boolean from its integer value";
+
+  // Text on the left: the other handler's text, cut to the field.
+  Field dateText(TYPE_ZSTRING, 11);
+  dateText.handler->Set(*dateHandler);
+  EXPECT_EQ(TextOf(*dateText.handler), "15/01/2003");
+  Field cut(TYPE_STR, 5);
+  cut.handler->Set(*dateHandler);
+  EXPECT_EQ(cut.Stored(), "15/01");
+
+  // Rich text made from a text reads back as that text.
+  ObjectSlot rich(TYPE_BLOBRICHTEXT);
+  rich.handler->Set(*TextValue("abc"));
+  ObjectSlot memo(TYPE_BLOBTEXT);
+  memo.handler->Set(*rich.handler);
+  EXPECT_EQ(TextOf(*memo.handler), "abc");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bounds.
 
