@@ -15,7 +15,7 @@ Status RunDump(CommandEnvironment& environment, const DumpOptions& options) {
       !status.IsOk()) {
     return status;
   }
-  if (Status status = CheckRecordInputOptions(environment, options.file); !status.IsOk()) return status;
+  if (Status status = CheckRecordInputOptions(environment, dictionary, options.file); !status.IsOk()) return status;
 
   std::vector<const DRubricTable*> tables;
   if (environment.options.table || options.file || dictionary.Tables().size() == 1) {

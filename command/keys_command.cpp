@@ -37,7 +37,7 @@ Status RunKeys(CommandEnvironment& environment, const KeysOptions& options) {
       !status.IsOk()) {
     return status;
   }
-  if (Status status = CheckRecordInputOptions(environment, options.file); !status.IsOk()) return status;
+  if (Status status = CheckRecordInputOptions(environment, dictionary, options.file); !status.IsOk()) return status;
   Status status;
   const DRubricTable* table = SelectTable(environment, dictionary, options.file, status);
   if (table == nullptr) return status;

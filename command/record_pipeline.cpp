@@ -2,10 +2,14 @@
 
 #include <zfield/ziradiz/dico.h>
 
-Status CheckRecordInputOptions(const CommandEnvironment& environment, const std::optional<std::string>& file) {
+Status CheckRecordInputOptions(const CommandEnvironment& environment, const CommandDictionary& dictionary,
+                               const std::optional<std::string>& file) {
   if (file) return Status::Ok();
   if (environment.options.recordLength) return Status::BadUsage("--record-length needs a record file");
   if (environment.options.inputFormat != InputFormat::kDetect) return Status::BadUsage("--input-format needs a record file");
+  if (!dictionary.IsSample()) {
+    return Status::BadUsage("no record file given: only the sample dictionary comes with records");
+  }
   return Status::Ok();
 }
 

@@ -15,8 +15,10 @@
 
 class DRubricTable;
 
-// --record-length and --input-format describe a record file: BadUsage without one.
-Status CheckRecordInputOptions(const CommandEnvironment& environment, const std::optional<std::string>& file);
+// Without a record file: BadUsage for --record-length and --input-format, which describe one,
+// and for a dictionary other than the sample, which has no records of its own.
+Status CheckRecordInputOptions(const CommandEnvironment& environment, const CommandDictionary& dictionary,
+                               const std::optional<std::string>& file);
 
 // Builds the table's layout (refusing what a record file cannot hold), opens its records,
 // calls begin once with the layout, then each for every record, mapped, with its bytes as

@@ -82,7 +82,7 @@ void RecordReader::iDetect() {
   const size_t n = std::min(Available(), kDetectWindow);
   const unsigned char* data = Data();
   size_t digits = 0;
-  while (digits < n && digits <= static_cast<size_t>(kMaxLengthDigits) && IsDigit(data[digits])) ++digits;
+  while (digits < n && digits < static_cast<size_t>(kMaxLengthDigits) && IsDigit(data[digits])) ++digits;
   const bool lengthThenComma = digits > 0 && digits < n && data[digits] == ',';
   const bool onlyCtrlZ = n > 0 && std::all_of(data, data + n, [](unsigned char c) { return c == kCtrlZ; });
   format_ = lengthThenComma || onlyCtrlZ ? InputFormat::kSequential : InputFormat::kRaw;

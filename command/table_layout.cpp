@@ -23,7 +23,8 @@ bool TableLayout::Build(const DRubric& table, TableLayout& layout, std::string& 
     const uint64_t end = VariableEnd(*variable);
     mappedEnd = std::max(mappedEnd, end);
     if (!variable->IsBufferOK()) continue;
-    const int type = variable->GetStorageType();
+    // The dictionary keeps the code in a signed byte: 153 and 161 arrive as -103 and -95.
+    const int type = static_cast<unsigned char>(variable->GetStorageType());
     if (IsObjectStorageType(type)) {
       const char* typeName = GetTypeDesc(type)->TypeName();
       error = "table " + tableName + " cannot be read from a record file: its variable " +

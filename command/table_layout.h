@@ -43,7 +43,7 @@ class TableLayout {
 };
 
 // The storage types whose values are live objects: CString (24), Chaine (25, 153, 161) and
-// the binary kinds (32 to 37, memo text 33 among them).
+// the binary kinds (32 to 37, memo text 33 among them). type is the code as an unsigned byte.
 constexpr bool IsObjectStorageType(int type) {
   return type == 24 || type == 25 || type == 153 || type == 161 || (type >= 32 && type <= 37);
 }
