@@ -2,11 +2,13 @@
 // pool; its counters give the malloc/free time of the same work and the ratio pool / malloc.
 
 #include <zfield/foundation/block_storage.h>
+#include <zfield/foundation/chaine.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -66,5 +68,28 @@ void AllocateSixteenThenRelease(benchmark::State& state) {
 }
 BENCHMARK(AllocateSixteenThenRelease);
 BENCHMARK(AllocateSixteenThenRelease)->Threads(8)->UseRealTime();
+
+// What the pool is for: short texts made, grown, copied and dropped, here beside std::string
+// (texts long enough to leave its in-object buffer).
+void ShortTexts(benchmark::State& state) {
+  TimeAgainst(
+      state,
+      [] {
+        Chaine text("CUSTOMER_ACCOUNT_NAME");
+        text += "_AND_ADDRESS";
+        Chaine copy = text;
+        copy += '!';
+        benchmark::DoNotOptimize(copy);
+      },
+      [] {
+        std::string text("CUSTOMER_ACCOUNT_NAME");
+        text += "_AND_ADDRESS";
+        std::string copy = text;
+        copy += '!';
+        benchmark::DoNotOptimize(copy);
+      });
+}
+BENCHMARK(ShortTexts);
+BENCHMARK(ShortTexts)->Threads(8)->UseRealTime();
 
 }  // namespace

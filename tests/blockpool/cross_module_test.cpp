@@ -93,6 +93,13 @@ class Module {
   StatusFunction status_ = nullptr;
 };
 
+// Pool blocks held by texts: handed out by the pool and in neither module's cache of this
+// thread.
+int64_t BlocksHeld(const Module& a, const Module& b) {
+  const PoolModuleStatus first = a.Status();
+  return first.blocksInUse - first.threadCached - b.Status().threadCached;
+}
+
 class CrossModulePool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +126,7 @@ TEST_F(CrossModulePool, TwoModulesShareOnePoolAndReleaseEachOthersTexts) {
   EXPECT_EQ(second.modules, 2u);
   EXPECT_EQ(a.Status().modules, 2u);
 
-  const int64_t inUse = a.Status().blocksInUse;
+  const int64_t held = BlocksHeld(a, b);
   void* text = a.make("made in module A");
   void* shared = b.copy(text);
   EXPECT_EQ(b.references(shared), 2u);
@@ -128,17 +135,16 @@ TEST_F(CrossModulePool, TwoModulesShareOnePoolAndReleaseEachOthersTexts) {
   EXPECT_STREQ(b.data(shared), "made in module A and changed in B");
   EXPECT_STREQ(a.data(text), "made in module A");
   EXPECT_EQ(a.references(text), 1u);
-  EXPECT_EQ(b.Status().blocksInUse, inUse + 2);
+  EXPECT_EQ(BlocksHeld(a, b), held + 2);
 
   const char* block = a.data(text);
-  b.release(text);  // A's block goes back to the shared free list through B's copy
-  EXPECT_EQ(a.Status().blocksInUse, inUse + 1);
-  EXPECT_EQ(static_cast<const char*>(a.Status().freeHead) + 12, block);
+  b.release(text);  // A's block goes back through B's copy of the code
+  EXPECT_EQ(BlocksHeld(a, b), held + 1);
   void* reused = b.make("next");
-  EXPECT_EQ(b.data(reused), block);  // last in, first out, whichever module asks
+  EXPECT_EQ(b.data(reused), block);  // last in, first out
   a.release(reused);
   a.release(shared);
-  EXPECT_EQ(a.Status().blocksInUse, inUse);
+  EXPECT_EQ(BlocksHeld(a, b), held);
 }
 
 TEST_F(CrossModulePool, PoolSurvivesTheFirstDetachAndGoesWithTheLast) {
@@ -249,7 +255,8 @@ TEST_F(CrossModulePool, WithoutTheSectionEachModuleKeepsAPrivatePool) {
     void* inA = a.make("private to A");
     void* inB = b.make("private to B");
     EXPECT_STREQ(a.data(inA), "private to A");
-    EXPECT_EQ(b.Status().blocksInUse, second.blocksInUse + 1);
+    EXPECT_EQ(b.Status().blocksInUse - b.Status().threadCached,
+              second.blocksInUse - second.threadCached + 1);
     a.release(inA);
     b.release(inB);
   }

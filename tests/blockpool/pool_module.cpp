@@ -68,6 +68,7 @@ extern "C" [[gnu::visibility("default")]] void pool_module_status(PoolModuleStat
   status->shared = module.shared;
   status->pool = module.pool;
   status->modules = module.modules;
+  status->threadCached = module.threadCached;
   if (BlockPool* pool = BlockStorage::CurrentPool()) {
     const BlockPoolStatistics statistics = pool->Statistics();
     status->segments = statistics.segments;

@@ -13,6 +13,7 @@ struct PoolModuleStatus {
   uint32_t segments;
   int64_t blocksInUse;
   const void* freeHead;
+  uint32_t threadCached;  // free blocks in the calling thread's cache of this module
 };
 
 extern "C" {

@@ -189,11 +189,55 @@ TEST(BlockStorageModule, TheLibraryIsAttachedToThisProcesssSharedPool) {
   EXPECT_STREQ(name, "/BlockStorage V2 pid:12c");
 }
 
-TEST(BlockStorageModule, TextsTakeTheirBlocksFromThePool) {
-  BlockPool* pool = BlockStorage::CurrentPool();
-  const void* head = pool->Statistics().freeHead;
-  const Chaine text("short");
-  EXPECT_EQ(reinterpret_cast<const char*>(head) + 12, text.Data());
+TEST(BlockStorageModule, ABlockReleasedIsTheNextOneATextGets) {
+  const char* first = nullptr;
+  {
+    const Chaine text("short");
+    EXPECT_EQ(text.BlockCapacity(), 64u);
+    first = text.Data();
+  }
+  const Chaine next("another");
+  EXPECT_EQ(next.Data(), first);
+}
+
+// Pool blocks held outside this thread's cache.
+int64_t BlocksOut() {
+  return BlockStorage::CurrentPool()->Statistics().blocksInUse - BlockStorage::Status().threadCached;
+}
+
+TEST(BlockStorageModule, ThreadsMakingTextsGiveEveryBlockBackWhenTheyEnd) {
+  const int64_t before = BlocksOut();
+  std::atomic<bool> wrong{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&wrong, t] {
+      std::vector<Chaine> kept;
+      for (int round = 0; round < 5000; ++round) {
+        Chaine text;
+        text.Format("thread %d round %d", t, round);
+        Chaine copy = text;
+        copy += "!";
+        if (round % 50 == 0) kept.push_back(copy);  // some outlive the round, up to 100
+        if (std::strncmp(copy.Data(), text.Data(), static_cast<size_t>(text.Length())) != 0) wrong = true;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(wrong);
+  // Each ended thread gave its cache back.
+  EXPECT_EQ(BlocksOut(), before);
+}
+
+TEST(BlockStorageModule, TextsMadeInOneThreadReleasedInAnother) {
+  const int64_t before = BlocksOut();
+  std::vector<Chaine> made;
+  std::thread maker([&made] {
+    for (int i = 0; i < 300; ++i) made.emplace_back(Chaine().Format("text %d", i));
+  });
+  maker.join();
+  EXPECT_EQ(BlocksOut(), before + 300);
+  made.clear();  // into this thread's cache, then back to the pool as it fills
+  EXPECT_EQ(BlocksOut(), before);
 }
 
 }  // namespace

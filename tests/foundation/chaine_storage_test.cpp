@@ -214,17 +214,21 @@ TEST(ChaineStorage, EqualsAndShareAdoptsTheOtherBlock) {
   EXPECT_FALSE(c.SharesBlockWith(b));
 }
 
+// Pool blocks held by texts: handed out by the pool and not back in this thread's cache.
+int64_t BlocksHeldByTexts() {
+  return BlockStorage::CurrentPool()->Statistics().blocksInUse - BlockStorage::Status().threadCached;
+}
+
 TEST(ChaineStorage, PoolBlocksReturnWhenTheLastCopyGoes) {
-  BlockPool* pool = BlockStorage::CurrentPool();
-  ASSERT_NE(pool, nullptr);
-  const int64_t before = pool->Statistics().blocksInUse;
+  ASSERT_NE(BlockStorage::CurrentPool(), nullptr);
+  const int64_t before = BlocksHeldByTexts();
   {
     Chaine a("pool");
     Chaine b = a;
     Chaine c = b + "!";
-    EXPECT_EQ(pool->Statistics().blocksInUse, before + 2);
+    EXPECT_EQ(BlocksHeldByTexts(), before + 2);
   }
-  EXPECT_EQ(pool->Statistics().blocksInUse, before);
+  EXPECT_EQ(BlocksHeldByTexts(), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Pool.
@@ -148,6 +149,33 @@ void BlockPool::Release(TextBlockHeader* block) {
   lock_.Leave();
 }
 
+uint32_t BlockPool::AllocateMany(TextBlockHeader** blocks, uint32_t count) {
+  uint32_t taken = 0;
+  {
+    LockGuard guard(lock_);
+    while (taken < count) {
+      if (freeHead_ == nullptr && !AppendSegment()) break;
+      TextBlockHeader* block = freeHead_;
+      freeHead_ = NextFree(block);
+      blocks[taken++] = block;
+      if (freeHead_ == nullptr) AppendSegment();
+    }
+    blocksInUse_ += taken;
+  }
+  for (uint32_t i = 0, j = taken; i + 1 < j; ++i, --j) std::swap(blocks[i], blocks[j - 1]);
+  return taken;
+}
+
+void BlockPool::ReleaseMany(TextBlockHeader* const* blocks, uint32_t count) {
+  if (count == 0) return;
+  LockGuard guard(lock_);
+  for (uint32_t i = 0; i < count; ++i) {
+    SetNextFree(blocks[i], freeHead_);
+    freeHead_ = blocks[i];
+  }
+  blocksInUse_ -= count;
+}
+
 BlockPoolStatistics BlockPool::Statistics() {
   LockGuard guard(lock_);
   BlockPoolStatistics statistics{};
@@ -238,12 +266,45 @@ struct ModuleState {
   BlockPool* releasePool;   // releases; stays after detach while the pool may still be mapped
   SharedSection* section;   // null unless attached to the shared pool
   int32_t attachedProcess;  // the process that attached; a forked child must not detach
+  pthread_key_t cacheKey;   // flushes a thread's cache when the thread ends
+  bool cacheKeyMade;        // false: no caches, every block goes through the pool's lock
   bool attachAttempted;
   bool attached;
   bool shared;
 };
 
 constinit ModuleState g_module{};
+
+// A thread's cache of free pool blocks for this module: a stack, the next block on top.
+constexpr uint32_t kThreadCacheCapacity = 64;
+constexpr uint32_t kThreadCacheBatch = 32;
+
+struct ThreadCache {
+  BlockPool* pool;  // null until the thread first uses the cache
+  uint32_t count;
+  TextBlockHeader* blocks[kThreadCacheCapacity];
+};
+
+constinit thread_local ThreadCache t_cache{};
+
+void FlushThreadCache(ThreadCache& cache) {
+  if (cache.pool != nullptr) cache.pool->ReleaseMany(cache.blocks, cache.count);
+  cache.count = 0;
+  cache.pool = nullptr;
+}
+
+void FlushAtThreadExit(void* cache) {
+  auto* ending = static_cast<ThreadCache*>(cache);
+  if (ending->pool == g_module.livePool) FlushThreadCache(*ending);
+}
+
+// Ties the calling thread's cache to pool; false when caches are off.
+bool StartThreadCache(ThreadCache& cache, BlockPool* pool) {
+  if (!g_module.cacheKeyMade || pthread_setspecific(g_module.cacheKey, &cache) != 0) return false;
+  cache.pool = pool;
+  cache.count = 0;
+  return true;
+}
 
 bool InitialiseSectionLock(pthread_mutex_t* lock) {
   pthread_mutexattr_t attributes;
@@ -314,6 +375,7 @@ bool BlockStorage::AttachModule() {
   g_module.attachAttempted = true;
   g_module.attachedProcess = static_cast<int32_t>(getpid());
   g_module.attached = true;
+  g_module.cacheKeyMade = pthread_key_create(&g_module.cacheKey, &FlushAtThreadExit) == 0;
   if (AttachShared()) return true;
   // No section: this module keeps a pool of its own, and its texts must stay in it.
   g_module.livePool = g_module.releasePool = BlockPool::Create();
@@ -322,6 +384,9 @@ bool BlockStorage::AttachModule() {
 
 void BlockStorage::DetachModule() {
   if (!g_module.attached) return;
+  if (t_cache.pool == g_module.livePool) FlushThreadCache(t_cache);
+  if (g_module.cacheKeyMade) pthread_key_delete(g_module.cacheKey);
+  g_module.cacheKeyMade = false;
   g_module.attached = false;
   BlockPool* pool = g_module.livePool;
   g_module.livePool = nullptr;
@@ -361,20 +426,59 @@ BlockPool* BlockStorage::CurrentPool() {
   return g_module.livePool;
 }
 
-TextBlockHeader* BlockStorage::Allocate(uint32_t n) {
+namespace {
+
+TextBlockHeader* AllocateSmallUncached(ThreadCache& cache) {
+  BlockPool* pool = BlockStorage::CurrentPool();
+  if (pool == nullptr) return HeapBlock(kFallbackCapacity);
+  if (cache.pool != pool && (cache.pool != nullptr || !StartThreadCache(cache, pool))) {
+    return pool->Allocate(BlockPool::kBlockCapacity);
+  }
+  cache.count = pool->AllocateMany(cache.blocks, kThreadCacheBatch);
+  if (cache.count == 0) return HeapBlock(kFallbackCapacity);  // no segment could be had
+  return cache.blocks[--cache.count];
+}
+
+void ReleaseUncached(ThreadCache& cache, TextBlockHeader* block) {
   BlockPool* pool = g_module.livePool;
-  if (pool == nullptr) pool = CurrentPool();
-  if (pool != nullptr) return pool->Allocate(n);
-  return HeapBlock(n > BlockPool::kBlockCapacity ? n | 1 : kFallbackCapacity);
+  if (pool == nullptr) {  // detached: straight back to the pool, while it is kept
+    if (g_module.releasePool != nullptr) g_module.releasePool->Release(block);
+    return;
+  }
+  if (cache.pool != pool && (cache.pool != nullptr || !StartThreadCache(cache, pool))) {
+    pool->Release(block);
+    return;
+  }
+  if (cache.count == kThreadCacheCapacity) {  // the older half goes back
+    pool->ReleaseMany(cache.blocks, kThreadCacheBatch);
+    std::memmove(cache.blocks, cache.blocks + kThreadCacheBatch,
+                 sizeof(TextBlockHeader*) * (kThreadCacheCapacity - kThreadCacheBatch));
+    cache.count -= kThreadCacheBatch;
+  }
+  cache.blocks[cache.count++] = block;
+}
+
+}  // namespace
+
+TextBlockHeader* BlockStorage::Allocate(uint32_t n) {
+  if (n > BlockPool::kBlockCapacity) return HeapBlock(n | 1);
+  ThreadCache& cache = t_cache;
+  if (cache.count != 0 && cache.pool == g_module.livePool) return cache.blocks[--cache.count];
+  return AllocateSmallUncached(cache);
 }
 
 void BlockStorage::Release(TextBlockHeader* block) {
   if (block == nullptr) return;
   if (block->capacity & 1) {
     std::free(block);
-  } else if (g_module.releasePool != nullptr) {
-    g_module.releasePool->Release(block);
+    return;
   }
+  ThreadCache& cache = t_cache;
+  if (cache.pool == g_module.livePool && cache.pool != nullptr && cache.count < kThreadCacheCapacity) {
+    cache.blocks[cache.count++] = block;
+    return;
+  }
+  ReleaseUncached(cache, block);
 }
 
 BlockStorage::ModuleStatus BlockStorage::Status() {
@@ -382,6 +486,7 @@ BlockStorage::ModuleStatus BlockStorage::Status() {
   status.attached = g_module.attached;
   status.shared = g_module.shared && g_module.attached;
   status.pool = g_module.livePool;
+  if (t_cache.pool != nullptr && t_cache.pool == g_module.livePool) status.threadCached = t_cache.count;
   if (status.shared && g_module.section != nullptr) {
     auto* rendezvous = static_cast<Rendezvous*>(g_module.section->View());
     pthread_mutex_lock(&rendezvous->lock);

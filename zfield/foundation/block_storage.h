@@ -14,7 +14,7 @@ struct BlockPoolStatistics {
   uint32_t segments;
   const void* freeHead;       // the next block Allocate hands out
   uint64_t freeBlocks;        // blocks on the free list (counted by walking it)
-  int64_t blocksInUse;        // pool blocks handed out and not yet released
+  int64_t blocksInUse;        // pool blocks handed out (threads' caches included)
 };
 
 // A pool of text blocks of 64 data bytes in segments of 512, taken from the virtual-memory
@@ -36,6 +36,11 @@ class BlockPool {
   TextBlockHeader* Allocate(uint32_t n);
   // Gives back a block of any origin: odd capacity to the heap, even to this pool's free list.
   void Release(TextBlockHeader* block);
+  // Up to count pool blocks under one lock, in the order Allocate would give them reversed
+  // (the next to use last); fewer when a segment is refused.
+  uint32_t AllocateMany(TextBlockHeader** blocks, uint32_t count);
+  // Gives back count pool blocks under one lock; the last becomes the free head.
+  void ReleaseMany(TextBlockHeader* const* blocks, uint32_t count);
 
   BlockPoolStatistics Statistics();
   // No pool block is out.
@@ -58,10 +63,17 @@ class BlockPool {
 
 // The module's side of the allocator. Every module carrying this code has its own copy of
 // these functions and of the module state behind them, and all of them meet on one pool.
+//
+// In front of the pool each thread keeps, per module, a small cache of free pool blocks (up
+// to 64, taken and given back 32 at a time under one lock), so that threads making texts at
+// once do not all queue on the pool's lock. A thread's cache goes back to the pool when the
+// thread ends, and the caller's when the module detaches; blocks still cached by other
+// threads at that point count as in use, so the pool is then kept rather than destroyed.
 namespace BlockStorage {
 
 // A block from the module's pool (attaching first if nothing has yet), or from the heap when
-// the module has no pool or has detached.
+// the module has no pool or has detached. In one thread, the last block released through a
+// module is the next one it allocates.
 TextBlockHeader* Allocate(uint32_t n);
 // Gives a block back where it came from; a pool block reaching a module without a pool is
 // left alone (it cannot be put anywhere safe).
@@ -84,6 +96,7 @@ struct ModuleStatus {
   bool shared;            // on the process's shared pool; false for a private pool
   const BlockPool* pool;  // null when none
   uint32_t modules;       // modules attached to the shared pool (0 when not shared)
+  uint32_t threadCached;  // free pool blocks in the calling thread's cache of this module
 };
 ModuleStatus Status();
 

@@ -11,6 +11,7 @@ namespace {
 // Spinning pays while the holder is running on another core; the sections guarded by a
 // LightLock last a few dozen cycles, so a short spin covers them.
 constexpr int kSpinRounds = 64;
+constexpr int kMaxPauses = 64;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -35,8 +36,12 @@ uintptr_t CallingThread() { return static_cast<uintptr_t>(pthread_self()); }
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
 
 void LightLock::EnterContended() {
+  // Back off exponentially between looks at the lock, so that waiting threads do not keep
+  // pulling its cache line away from the holder.
+  int pauses = 1;
   for (int round = 0; round < kSpinRounds; ++round) {
-    CpuRelax();
+    for (int i = 0; i < pauses; ++i) CpuRelax();
+    if (pauses < kMaxPauses) pauses *= 2;
     if (state_.load(std::memory_order_relaxed) == kFree) {
       uint32_t expected = kFree;
       if (state_.compare_exchange_weak(expected, kHeld, std::memory_order_acquire,
