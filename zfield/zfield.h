@@ -4,6 +4,7 @@
 // to its own section below.
 
 // Foundation: texts, containers, the block pool, text lists.
+#include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/chaine.h>
 #include <zfield/foundation/fassociative.h>
 #include <zfield/foundation/fdictionnary.h>
@@ -11,6 +12,9 @@
 #include <zfield/foundation/ptableau.h>
 #include <zfield/foundation/shared_handle.h>
 #include <zfield/foundation/zflag.h>
+// The platform pieces an application deals with: its string tables, and CString.
+#include <zfield/platform/cstring.h>
+#include <zfield/platform/resources.h>
 
 // Value types: fixed-point numbers, dates and times, timestamps, binary values, rich text.
 #include <zfield/values/blob.h>
