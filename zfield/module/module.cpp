@@ -106,7 +106,10 @@ StartAtLoad g_startAtLoad;
 }  // namespace
 
 void EnsureModuleStarted() {
-  if (g_stage.load(std::memory_order_acquire) != Stage::NotStarted) return;
+  const Stage stage = g_stage.load(std::memory_order_acquire);
+  if (stage == Stage::Started || stage == Stage::Stopped) return;
+  // Another thread starting the module makes this one wait; the starting thread itself comes
+  // back in and finds its start-up under way.
   LockGuard guard(g_startLock);
   if (g_stage.load(std::memory_order_relaxed) != Stage::NotStarted) return;
   g_stage.store(Stage::Starting, std::memory_order_relaxed);
