@@ -1,5 +1,13 @@
 include(CMakePackageConfigHelpers)
 
+# Installed, the libraries find each other beside themselves and the command finds them from
+# its bin directory, wherever the prefix is.
+file(RELATIVE_PATH ZFIELD_BIN_TO_LIB "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+set_target_properties(zfield ziradiz PROPERTIES INSTALL_RPATH "$ORIGIN")
+if(TARGET zfield_command)
+  set_target_properties(zfield_command PROPERTIES INSTALL_RPATH "$ORIGIN/${ZFIELD_BIN_TO_LIB}")
+endif()
+
 # zfield_options carries only warning flags; a static zfield names it as a link-only dependency,
 # so it travels in the export set too.
 install(TARGETS zfield ziradiz zfield_options EXPORT ZFieldTargets

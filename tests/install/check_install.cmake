@@ -21,6 +21,11 @@ if(NOT last_output MATCHES "^tab\\[3\\] 434146C9 shared\n$")
   message(FATAL_ERROR "unexpected output of the CMake consumer: ${last_output}")
 endif()
 
+# The installed command finds the installed libraries.
+if(EXISTS ${prefix}/bin/zfield)
+  run(${prefix}/bin/zfield --help)
+endif()
+
 # pkg-config.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
