@@ -34,9 +34,10 @@ RecordReader::RecordReader(std::unique_ptr<ByteSource> source, const RecordReade
       recordLength_(std::max<uint32_t>(options.recordLength, 1)),
       acceptShorter_(options.acceptShorterRecords),
       tableName_(options.tableName),
-      size_(source_->Size()) {
-  // Room for two whole framed records, so a record never has to wait for the buffer to move.
-  buffer_.resize(std::max(kMinimumBuffer, 2 * (size_t{recordLength_} + kFrameBytes)));
+      size_(source_->Size()),
+      // Room for two whole framed records, so a record never has to wait for the buffer to move.
+      bufferSize_(std::max(kMinimumBuffer, 2 * (size_t{recordLength_} + kFrameBytes))) {
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(bufferSize_);
 }
 
 std::optional<uint64_t> RecordReader::RecordCount() const {
@@ -48,7 +49,7 @@ bool RecordReader::iFill(size_t need) {
   if (Available() >= need) return true;
   if (position_ > 0) {
     const size_t kept = Available();
-    std::memmove(buffer_.data(), buffer_.data() + position_, kept);
+    std::memmove(buffer_.get(), buffer_.get() + position_, kept);
     bufferOffset_ += position_;
     position_ = 0;
     end_ = kept;
@@ -56,7 +57,7 @@ bool RecordReader::iFill(size_t need) {
   while (!sourceEnded_ && end_ < need) {
     size_t got = 0;
     std::string error;
-    if (!source_->Read(buffer_.data() + end_, buffer_.size() - end_, got, error)) {
+    if (!source_->Read(buffer_.get() + end_, bufferSize_ - end_, got, error)) {
       iFail(error);
       return false;
     }
@@ -139,7 +140,7 @@ ReadOutcome RecordReader::iNextSequential(const unsigned char*& record) {
         return iFail(source_->Name() + ": offset " + std::to_string(Offset()) +
                      ": data after the end-of-file mark (Ctrl-Z)");
       }
-      if (!iFill(buffer_.size())) return ReadOutcome::kError;
+      if (!iFill(bufferSize_)) return ReadOutcome::kError;
       if (Available() == 0) return ReadOutcome::kEnd;
     }
   }

@@ -89,7 +89,7 @@ class RecordReader final : public RecordStream {
   // False on a read error (error_ set).
   bool iFill(size_t need);
   size_t Available() const { return end_ - position_; }
-  const unsigned char* Data() const { return buffer_.data() + position_; }
+  const unsigned char* Data() const { return buffer_.get() + position_; }
   void Consume(size_t n) { position_ += n; }
   ReadOutcome iFail(std::string message);
   ReadOutcome iFailRecord(uint64_t recordStart, const std::string& what);
@@ -101,7 +101,8 @@ class RecordReader final : public RecordStream {
   std::string tableName_;
   std::optional<uint64_t> size_;
 
-  std::vector<unsigned char> buffer_;
+  std::unique_ptr<unsigned char[]> buffer_;  // bufferSize_ bytes, written before they are read
+  size_t bufferSize_;
   size_t position_ = 0;          // next unread byte in buffer_
   size_t end_ = 0;               // end of the bytes read into buffer_
   uint64_t bufferOffset_ = 0;    // source offset of buffer_[0]

@@ -91,7 +91,8 @@ int HintOf(const DVariable& variable) {
   return kNoHint;
 }
 
-// Texts in Windows-1252.
+// Texts in Windows-1252; an octal escape where a letter follows, which a hexadecimal one would
+// swallow.
 constexpr const char* kCompanies[] = {
     "Dupont & Fils",
     "Soci\xE9t\xE9 G\xE9n\xE9rale d'\xC9lectricit\xE9",
@@ -99,7 +100,7 @@ constexpr const char* kCompanies[] = {
     "M\xFCller GmbH",
     "Boulangerie \"Au Bon Pain\"",
     "Martin, Durand et Cie",
-    "L'\x8C" "uvre \x80" "co",
+    "L'\214uvre \200co",
     "Fran\xE7ois Lef\xE8vre",
     "Garage du Centre",
     "\xC9tablissements Renaud",
@@ -107,17 +108,17 @@ constexpr const char* kCompanies[] = {
     "Ch\xE2teau Laf\xEAte",
 };
 constexpr const char* kStreets[] = {
-    "12 rue de la Paix", "3, place Bellecour", "8 all\xE9" "e des Tilleuls", "45 avenue Jean-Jaur\xE8s",
-    "1 quai de la Fosse", "27 boulevard Gambetta", "5 impasse du Moulin", "Lieu-dit \xAB" "Les Cr\xEAts\xBB",
+    "12 rue de la Paix", "3, place Bellecour", "8 all\351e des Tilleuls", "45 avenue Jean-Jaur\xE8s",
+    "1 quai de la Fosse", "27 boulevard Gambetta", "5 impasse du Moulin", "Lieu-dit \253Les Cr\352ts\273",
 };
 constexpr const char* kComplements[] = {"", "", "B\xE2timent B", "BP 42", "2e \xE9tage", "", "Zone artisanale", ""};
 constexpr const char* kTowns[] = {
     "75002 Paris", "69002 Lyon", "42000 Saint-\xC9tienne", "13100 Aix-en-Provence",
-    "25000 Besan\xE7on", "30000 N\xEEmes", "45000 Orl\xE9" "ans", "44000 Nantes",
+    "25000 Besan\xE7on", "30000 N\xEEmes", "45000 Orl\351ans", "44000 Nantes",
 };
 constexpr const char* kWords[] = {
     "Livraison avant midi", "Fragile ; ne pas empiler", "Client \"VIP\"", "Rappeler lundi",
-    "Remise accord\xE9" "e", "\xC0 r\xE9gler sous 30 jours", "Voir avec M. No\xEBl", "Commande urgente",
+    "Remise accord\351e", "\xC0 r\xE9gler sous 30 jours", "Voir avec M. No\xEBl", "Commande urgente",
     "VIS-M8-40", "ECROU-M8", "RONDELLE-8", "CL\xC9-PLATE-13", "Tournevis cruciforme", "Foret \xD8 6",
 };
 constexpr const char* kFirstNames[] = {"jean", "marie", "francois", "helene", "noel", "zoe"};

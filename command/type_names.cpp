@@ -63,12 +63,19 @@ constexpr NamedCode kTypeNames[] = {
     {TYPE_NC_CHAINE, "TYPE_NC_CHAINE"},
 };
 
+constexpr bool IsTypeCode(int16_t code) {
+  for (const TypeCodeInfo& row : TypeCodeTable) {
+    if (row.code == code) return true;
+  }
+  return false;
+}
+
 constexpr bool SortedAndComplete() {
   for (size_t i = 1; i < std::size(kTypeNames); ++i) {
     if (kTypeNames[i - 1].code >= kTypeNames[i].code) return false;
   }
   for (const NamedCode& row : kTypeNames) {
-    if (FindTypeCode(row.code) == nullptr) return false;
+    if (!IsTypeCode(row.code)) return false;
   }
   return std::size(kTypeNames) == std::size(TypeCodeTable);
 }
