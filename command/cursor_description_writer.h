@@ -9,9 +9,12 @@ class CommandDictionary;
 class DRubricTable;
 class OutputStream;
 
-// Writes the cursor description of each table in turn (cursor_description_writer.cpp): its
-// fields with name, type code and name, size, offset and flags; its keys with number,
-// segments (formula, descending) and properties; its links; its properties text. json asks
-// for one JSON document: an array with one object per table.
+// Writes the library's cursor description (BuildCursorDesc) of each table in turn: its
+// properties text; its fields with name, type code and name, size, offset and flags; its keys
+// with number, name, flags, properties and segments (name, formula, descending, properties);
+// its links with identity, header, linked table and key, kind and segments. The text form
+// gives one indented block a table, the JSON form one document: an array with one object a
+// table (the layouts are in cursor_description_writer.cpp). BadData when a table has no
+// description.
 Status WriteCursorDescriptions(const CommandDictionary& dictionary, const std::vector<const DRubricTable*>& tables,
                                bool json, OutputStream& out);

@@ -12,6 +12,7 @@ struct DescribeOptions {
   bool json = false;
 };
 
-// Refuses with BadUsage an unknown table (listing the known ones) and a TABLE that differs
-// from --table.
+// Writes WriteCursorDescriptions of the table, or of every table in dictionary order. Refuses
+// with BadUsage an unknown table (listing the known ones) and a TABLE that differs from
+// --table.
 Status RunDescribe(CommandEnvironment& environment, const DescribeOptions& options);

@@ -6,6 +6,7 @@
 #include <zfield/ziradiz/dico.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -331,6 +332,58 @@ TEST_F(CommandTest, TypesListsTheCatalogue) {
   EXPECT_EQ(row("25")[5], std::to_string(sizeof(Chaine)));
   const Outcome cp1252 = Exec({"--encoding", "cp1252", "types"});
   EXPECT_NE(cp1252.out.find("Monnaie (64 bits, pr\xE9" "cision 4)"), std::string::npos);
+}
+
+TEST_F(CommandTest, DescribeGivesTheCursorDescription) {
+  const Outcome run = Exec({"describe", "ORDERS"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  std::istringstream stream(run.out);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "table ORDERS (accelerator 2000)");
+  EXPECT_EQ(lines[1], "  properties: [BTrieve]BalancedIndex=Yes,Compressed=Yes,filename=ORDERS.DAT,pagesize=2048");
+  EXPECT_EQ(Words(lines[3]), (std::vector<std::string>{"NAME", "TYPE", "SIZE", "OFFSET", "FLAGS"}));
+  const auto has = [&](const std::string& wanted) { return std::find(lines.begin(), lines.end(), wanted) != lines.end(); };
+  EXPECT_TRUE(has("    0 BY_NUMBER, flags 0x05, [BTrieve]AutoInc=Yes"));
+  EXPECT_TRUE(has("      ORDER_DATE  descending"));
+  EXPECT_TRUE(has("      SEQUENCE  =EXTRACT(17,6)  [STD]SegSize=6,SegType=7;[BTrieve]Extended=No"));
+  EXPECT_TRUE(has("    TO_FIRST_LINE (accelerator 2203) \"Premi\xC3\xA8re ligne de la commande\" -> ORDER_LINE key 0, kind 0"));
+  const auto field = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("WEIGHT_KG") != std::string::npos; });
+  ASSERT_NE(field, lines.end());
+  EXPECT_EQ(Words(*field)[1], "2");
+  EXPECT_EQ(Words(*field)[2], "TYPE_DOUBLE");
+  EXPECT_EQ(Words(*field)[3], "8");
+  EXPECT_EQ(Words(*field)[4], "41");
+
+  const Outcome all = Exec({"describe"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.rfind("table CLIENT", 0), 0u);
+  EXPECT_NE(all.out.find("\n\ntable ORDERS "), std::string::npos);
+  EXPECT_NE(all.out.find("\n\ntable ORDER_LINE "), std::string::npos);
+  EXPECT_EQ(all.out.find("SETTINGS"), std::string::npos) << "a holder without a file has no cursor";
+}
+
+TEST_F(CommandTest, DescribeJsonIsOneDocument) {
+  const Outcome run = Exec({"--table", "CLIENT", "describe", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json document = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(document.is_array());
+  ASSERT_EQ(document.size(), 1u);
+  const nlohmann::json& client = document[0];
+  EXPECT_EQ(client["name"], "CLIENT");
+  EXPECT_EQ(client["accelerator"], 1000);
+  EXPECT_EQ(client["fields"][2]["name"], "ADDRESS[0]");
+  EXPECT_EQ(client["fields"][2]["offset"], 48);
+  EXPECT_EQ(client["fields"][0]["typeName"], "TYPE_UP_ZSTRING");
+  EXPECT_EQ(client["keys"].size(), 5u);
+  EXPECT_EQ(client["keys"][2]["name"], "BY_COUNTRY_BALANCE");
+  EXPECT_EQ(client["keys"][2]["segments"][1]["descending"], true);
+  EXPECT_EQ(client["links"][0]["table"], "ORDERS");
+  EXPECT_EQ(client["links"][0]["key"]["name"], "BY_CLIENT_DATE");
+  EXPECT_EQ(client["links"][0]["header"], "Commandes du client");
+  const Outcome all = Exec({"describe", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(all.out).size(), 3u);
 }
 
 }  // namespace
