@@ -4,6 +4,7 @@
 
 #include <zfield/foundation/chaine.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
