@@ -67,7 +67,8 @@ const std::vector<int16_t>& Codes() {
       delete h;
     }
     for (std::size_t i = 0; i < HandlerRegistrationCount; ++i) {
-      if (HandlerRegistrationTable[i].creator != nullptr) all.push_back(HandlerRegistrationTable[i].code);
+      const HandlerRegistration& row = HandlerRegistrationTable[i];
+      if (row.creator != nullptr) all.push_back(row.code);
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -188,8 +189,8 @@ void ReadEverything(const ZTypeHandler& h) {
          date.day + time.second + static_cast<std::size_t>(c.Raw()) +
          static_cast<std::size_t>(stamp.Count(TU_TICK)) + blob.Length() + rich.Length() +
          image.Length() + sound.Length() + video.Length() + (d == d ? 1 : 0);
-  sink = sink + h.IsEmpty() + h.IsValid() + static_cast<std::size_t>(h.Categorie()) + h.GetIconID() +
-         static_cast<std::size_t>(h.Generic()) + h.Type() + h.Size();
+  sink = sink + h.IsEmpty() + h.IsValid() + static_cast<std::size_t>(h.Categorie()) +
+         h.GetIconID() + static_cast<std::size_t>(h.Generic()) + h.Type() + h.Size();
 }
 
 void Compare(const ZTypeHandler& left, const ZTypeHandler& right) {

@@ -215,7 +215,8 @@ TEST(BlobHandlers, LocalBufferHoldsAnEmptyValueSharedByDuplicates) {
 
 // Every bound of a blob is the empty value, for every value of which.
 TEST(BlobHandlers, SetBorneEmptiesWhateverTheBound) {
-  const ZF::Borne kBounds[] = {ZF::BorneZero, ZF::BorneMax, ZF::BorneMin, static_cast<ZF::Borne>(7)};
+  const ZF::Borne kBounds[] = {ZF::BorneZero, ZF::BorneMax, ZF::BorneMin,
+                               static_cast<ZF::Borne>(7)};
   for (int16_t code : kBlobCodes) {
     for (ZF::Borne which : kBounds) {
       SCOPED_TRACE(testing::Message() << code << " bound " << which);
