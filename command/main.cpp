@@ -122,7 +122,8 @@ int Run(int argc, char** argv) {
   global.encoding = encoding == "cp1252" ? TextEncoding::kCp1252 : TextEncoding::kUtf8;
 
   OutputStream out(STDOUT_FILENO, "standard output");
-  ProgressMeter progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+  // On a terminal only, and not on the one the records themselves go to, which would tear it up.
+  ProgressMeter progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1);
   CommandEnvironment environment{global, out, progress, TextEncoder(global.encoding)};
 
   static const std::map<std::string, DumpFormat> kDumpFormats = {

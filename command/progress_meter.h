@@ -28,6 +28,12 @@ class ProgressMeter {
   // Starts a piece of work: the clock and the counts restart. totalRecords, totalBytes may be
   // unknown.
   void Start(std::string label, std::optional<uint64_t> totalRecords, std::optional<uint64_t> totalBytes);
+  // The totals once they are known (a record file's format, so its record count, is known
+  // after its first record).
+  void SetTotals(std::optional<uint64_t> totalRecords, std::optional<uint64_t> totalBytes) {
+    totalRecords_ = totalRecords;
+    totalBytes_ = totalBytes;
+  }
   void Update(uint64_t records, uint64_t bytes) {
     if (enabled_ && ++sinceCheck_ >= kCheckEvery) iCheck(records, bytes);
   }

@@ -32,6 +32,7 @@ Status StreamTableRecords(CommandEnvironment& environment, const CommandDictiona
   const unsigned char* bytes = nullptr;
   ReadOutcome outcome;
   while ((outcome = records->Next(bytes)) == ReadOutcome::kRecord) {
+    if (records->RecordsRead() == 1) environment.progress.SetTotals(records->RecordCount(), records->Size());
     mapped.Load(bytes, records->RecordLength());
     if (Status status = each(mapped, bytes, records->RecordLength()); !status.IsOk()) {
       environment.progress.Finish();
