@@ -1,5 +1,6 @@
 #include <command/sample_records.h>
 
+#include <zfield/dictionary/field_naming.h>
 #include <zfield/foundation/chaine.h>
 #include <zfield/types/type_codes.h>
 #include <zfield/values/currency.h>
@@ -176,7 +177,9 @@ struct Slot {
 };
 
 void StoreText(const Slot& slot, std::string text, bool spacePadded) {
-  if (IsUpperCaseVariant(slot.type)) {
+  // Upper-case fields hold upper-case text as the library stores it; the other cases show
+  // what other writers may have left in them.
+  if (IsUpperCaseVariant(slot.type) && slot.kind == Case::kTypical) {
     for (char& c : text) c = static_cast<char>(UpperCaseTable[static_cast<unsigned char>(c)]);
   }
   const TextFlavour flavour = FlavourOf(slot.type);
@@ -610,7 +613,9 @@ SampleRecords::SampleRecords(const TableLayout& layout)
 
   uint64_t index = 0;
   for (const DVariable* variable : layout_.StoredVariables()) {
-    Plan plan{variable, Role::kFree, HintOf(*variable), SplitMix(seed_ ^ (++index * 0x51ED27u)), ownPrefix, 0};
+    // The field's type: a text variable flagged upper-case (0x800) holds the upper-case variant.
+    const int type = DicoCaseType(variable->GetStorageType(), false, (variable->GetFlags() & 0x800u) != 0);
+    Plan plan{variable, type, Role::kFree, HintOf(*variable), SplitMix(seed_ ^ (++index * 0x51ED27u)), ownPrefix, 0};
     if (std::find(distinct.begin(), distinct.end(), variable) != distinct.end()) plan.role = Role::kDistinct;
     plans_.push_back(plan);
   }
@@ -658,14 +663,15 @@ void SampleRecords::Fill(uint32_t index, unsigned char* record) const {
     const int occurrences = std::max(variable.GetOccurrences(), 1);
     for (int occurrence = 0; occurrence < occurrences; ++occurrence) {
       const uint64_t random = SplitMix(plan.salt ^ (uint64_t{index} << 20) ^ static_cast<uint64_t>(occurrence));
-      Slot slot{const_cast<unsigned char*>(variable.GetFieldAdrInMappedRecord(record, occurrence)),
+      Slot slot{variable.GetFieldAdrInMappedRecord(record, occurrence),
                 variable.GetLength(),
-                variable.GetStorageType(),
+                plan.type,
                 plan.hint,
                 occurrence,
                 random,
                 index < kTypicalLead ? Case::kTypical : kCaseSlots[SplitMix(random) % kCaseSlots.size()],
                 &variable};
+      if (slot.length == 0) continue;
       // Occurrences overlap nothing else only in a sound dictionary: clear what this one writes.
       std::memset(slot.dest, 0, slot.length);
       if (occurrence == 0 && plan.role == Role::kDistinct) {

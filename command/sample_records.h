@@ -46,6 +46,7 @@ class SampleRecords {
  private:
   struct Plan {
     const DVariable* variable;
+    int type;  // the field's type code
     Role role;
     int hint;
     uint64_t salt;
