@@ -12,9 +12,11 @@
 #include <zfield/dictionary/description_keywords.h>
 #include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/constant_texts.h>
+#include <zfield/module/library_icons.h>
 #include <zfield/module/module_exit_list.h>
 #include <zfield/platform/critical_section.h>
 #include <zfield/platform/extension_module.h>
+#include <zfield/records/field_tree.h>
 #include <zfield/types/handler_registry.h>
 #include <zfield/values/date_names.h>
 #include <zfield/values/rtf.h>
@@ -49,6 +51,8 @@ class LibraryModule {
     ModuleExitList::Add(&DestroyDescriptionKeywords);
 
     // Field-tree statics.
+    BuildEmptyFieldTree();
+    ModuleExitList::Add(&DestroyEmptyFieldTree);
 
     // Handler registrations (each registrar puts its removal on the exit list).
     RegisterHandlers();
@@ -63,6 +67,9 @@ class LibraryModule {
     // Module handle record.
     RecordLibraryInstance();
     ModuleExitList::Add(&ForgetLibraryInstance);
+
+    // The icon groups, held by that module (they go with its unregistration).
+    RegisterLibraryIcons();
 
     // Extension-module start-up (stopped by the destructor, before the exit list runs).
     StartLibraryExtension();

@@ -9,8 +9,14 @@
 #include <vector>
 
 struct ResourceModule {
+  struct IconGroupBytes {
+    const unsigned char* bytes;
+    size_t size;
+  };
+
   std::string name;
   std::map<uint32_t, std::string> strings;
+  std::map<uint32_t, IconGroupBytes> iconGroups;
 
   bool HoldsStringBlock(uint32_t block) const {
     if (block == 0) return false;
@@ -68,11 +74,31 @@ bool AddStringTable(HINSTANCE module, const StringResource* entries, size_t coun
   return true;
 }
 
+bool AddIconGroup(HINSTANCE module, uint32_t id, const void* bytes, size_t size) {
+  LockGuard guard(g_chainLock);
+  if (!IsRegistered(module) || bytes == nullptr || size == 0) return false;
+  module->iconGroups[id] = {static_cast<const unsigned char*>(bytes), size};
+  return true;
+}
+
+bool LoadIconGroup(HINSTANCE module, uint32_t id, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  LockGuard guard(g_chainLock);
+  if (!IsRegistered(module)) return false;
+  const auto found = module->iconGroups.find(id);
+  if (found == module->iconGroups.end()) return false;
+  bytes.assign(found->second.bytes, found->second.bytes + found->second.size);
+  return true;
+}
+
 HINSTANCE AfxFindResourceHandle(uint32_t name, int type) {
   LockGuard guard(g_chainLock);
-  if (g_chain == nullptr || type != RT_STRING) return nullptr;
+  if (g_chain == nullptr) return nullptr;
   for (ResourceModule* module : g_chain->modules) {
-    if (module->HoldsStringBlock(name)) return module;
+    const bool holds = type == RT_STRING       ? module->HoldsStringBlock(name)
+                       : type == RT_GROUP_ICON ? module->iconGroups.count(name) != 0
+                                               : false;
+    if (holds) return module;
   }
   return nullptr;
 }
