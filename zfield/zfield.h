@@ -40,6 +40,13 @@
 #include <zfield/types/type_handler.h>
 
 // Variants.
+#include <zfield/variant/merge_variants.h>
+#include <zfield/variant/type_convertor.h>
+#include <zfield/variant/zvariant.h>
+#include <zfield/ztools/asso_img_list.h>
+#include <zfield/ztools/dual_asso_img_list.h>
+#include <zfield/ztools/ico_file.h>
+#include <zfield/ztools/img_list_entry.h>
 
 // Dictionary binding and descriptions.
 #include <zfield/dictionary/cursor_desc.h>
@@ -56,3 +63,8 @@
 #include <zfield/ziradiz/dico.h>
 // Records, keys, extracts, field trees, compact property text.
 #include <zfield/records/compact_dico.h>
+#include <zfield/records/field.h>
+#include <zfield/records/field_ident.h>
+#include <zfield/records/field_set.h>
+#include <zfield/records/field_tree.h>
+#include <zfield/records/name_level.h>
