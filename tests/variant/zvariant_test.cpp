@@ -710,7 +710,8 @@ TEST(ZVariantArithmetic, DifferenceIntoAFourByteRecordField) {
   a -= b;
   EXPECT_EQ(record, 70);
   EXPECT_EQ(a.Type(), TYPE_LONG);
-  a -= a;
+  const ZVariant& same = a;
+  a -= same;
   EXPECT_EQ(record, 0);
 }
 

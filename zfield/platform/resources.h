@@ -38,7 +38,7 @@ bool AddStringTable(HINSTANCE module, const StringResource* entries, size_t coun
 constexpr uint32_t StringBlockOf(uint32_t id) { return id / 16 + 1; }
 
 // Gives module the icon group id: the bytes of an icon file (its directory, then the images it
-// names, as a .ico file lays them out; ztools/icon_group.h reads them). The bytes are not
+// names, as a .ico file lays them out; ztools/ico_file.h reads them). The bytes are not
 // copied: they stay valid and unchanged while the module is registered, as a module's
 // resources are its static data. A group the module already holds under id is replaced.
 // False for an unknown module, and for null bytes or no bytes.
