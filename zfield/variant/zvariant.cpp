@@ -12,6 +12,9 @@
 #include <new>
 #include <utility>
 
+// A variant is its handler pointer and nothing else: fields add to it, records hold many.
+static_assert(sizeof(ZVariant) == sizeof(ZTypeHandler*));
+
 namespace {
 
 // Stands in for the handler of an empty variant. It has no state, so every thread may use it;
