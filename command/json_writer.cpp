@@ -102,6 +102,17 @@ void JsonWriter::Double(double value) {
   out_.append(digits, result.ptr);
 }
 
+void JsonWriter::Float(float value) {
+  iValueStart();
+  if (!std::isfinite(value)) {
+    out_ += "null";
+    return;
+  }
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out_.append(digits, result.ptr);
+}
+
 void JsonWriter::Decimal(int64_t raw, int scale) {
   iValueStart();
   // Work on the magnitude as unsigned so that INT64_MIN has one.

@@ -3,8 +3,8 @@
 //
 // Strings are Windows-1252 texts written in the encoder's encoding, with '"', '\\' and every
 // control character below 0x20 escaped (\b \f \n \r \t, else \u00XX). Numbers are JSON
-// numbers: integers in decimal, doubles in their shortest form that reads back the same
-// value, fixed-point values exactly from their raw count; NaN and the infinities, which JSON
+// numbers: integers in decimal, doubles (and floats) in their shortest form that reads back
+// the same value, fixed-point values exactly from their raw count; NaN and the infinities, which JSON
 // has no number for, are written as null.
 
 #include <cstdint>
@@ -32,6 +32,8 @@ class JsonWriter {
   void Integer(int64_t value);
   void Unsigned(uint64_t value);
   void Double(double value);
+  // The shortest form that reads back as the same float: 0.1f is 0.1, not its double's digits.
+  void Float(float value);
   // raw / 10^scale written exactly: Decimal(-12345, 4) is -1.2345, Decimal(50, 3) 0.05.
   void Decimal(int64_t raw, int scale);
   void Bool(bool value);
