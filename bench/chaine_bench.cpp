@@ -1,5 +1,5 @@
-// Chaine against std::string (and strcasecmp where the standard library has nothing). Each
-// row times Chaine; its counters give the time of the same work with the baseline and the
+// Chaine against std::string (strcasecmp and snprintf where the standard library has nothing).
+// Each row times Chaine; its counters give the time of the same work with the baseline and the
 // ratio baseline / Chaine (above 1: Chaine is faster).
 
 #include <zfield/foundation/chaine.h>
@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -132,5 +133,104 @@ void FindCharacter(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(haystack.find('#')); });
 }
 BENCHMARK(FindCharacter)->Arg(10)->Arg(100)->Arg(1000);
+
+// Format beside snprintf into a stack buffer (the baseline makes no text object; Format also
+// allocates its result). The values change from one call to the next.
+void FormatDate(benchmark::State& state) {
+  int i = 0;
+  Chaine text;
+  char buffer[64];
+  // Through a variable: the compiler would warn that C ignores the 0 flag beside a precision.
+  const char* format = "%02d%c%02d%c%04.4d";
+  TimeAgainst(
+      state,
+      [&] {
+        ++i;
+        text.Format(format, 1 + i % 28, '/', 1 + i % 12, '/', 1900 + i % 200);
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        ++i;
+        std::snprintf(buffer, sizeof buffer, format, 1 + i % 28, '/', 1 + i % 12, '/', 1900 + i % 200);
+        benchmark::DoNotOptimize(buffer);
+      });
+}
+BENCHMARK(FormatDate);
+
+void FormatNameAndIndex(benchmark::State& state) {
+  int i = 0;
+  Chaine text;
+  char buffer[64];
+  TimeAgainst(
+      state,
+      [&] {
+        text.Format("%s[%d]", "ADRESSE", ++i);
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        std::snprintf(buffer, sizeof buffer, "%s[%d]", "ADRESSE", ++i);
+        benchmark::DoNotOptimize(buffer);
+      });
+}
+BENCHMARK(FormatNameAndIndex);
+
+void FormatFlagsAndSizes(benchmark::State& state) {
+  int64_t i = 0;
+  Chaine text;
+  char buffer[128];
+  TimeAgainst(
+      state,
+      [&] {
+        ++i;
+        text.Format("%+06d %-8x|%#010I64X %5.3u", static_cast<int>(i * 7919), static_cast<unsigned>(i),
+                    i * 1000003, static_cast<unsigned>(i % 1000));
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        ++i;
+        std::snprintf(buffer, sizeof buffer, "%+06d %-8x|%#010llX %5.3u", static_cast<int>(i * 7919),
+                      static_cast<unsigned>(i), static_cast<long long>(i * 1000003),
+                      static_cast<unsigned>(i % 1000));
+        benchmark::DoNotOptimize(buffer);
+      });
+}
+BENCHMARK(FormatFlagsAndSizes);
+
+// Longer than one run's buffer: measured, then written into its block.
+void FormatLongText(benchmark::State& state) {
+  const std::string longText = Letters(1000);
+  Chaine text;
+  std::string buffer(1100, ' ');
+  TimeAgainst(
+      state,
+      [&] {
+        text.Format("<%s>", longText.c_str());
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        std::snprintf(buffer.data(), buffer.size(), "<%s>", longText.c_str());
+        benchmark::DoNotOptimize(buffer.data());
+      });
+}
+BENCHMARK(FormatLongText);
+
+void FormatFloating(benchmark::State& state) {
+  double x = 1.0;
+  Chaine text;
+  char buffer[64];
+  TimeAgainst(
+      state,
+      [&] {
+        x += 0.37;
+        text.Format("%.2f", x);
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        x += 0.37;
+        std::snprintf(buffer, sizeof buffer, "%.2f", x);
+        benchmark::DoNotOptimize(buffer);
+      });
+}
+BENCHMARK(FormatFloating);
 
 }  // namespace
