@@ -1,0 +1,299 @@
+#include <zfield/records/segment.h>
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <typeinfo>
+
+#include <zfield/dictionary/description_keywords.h>
+#include <zfield/dictionary/segment_desc.h>
+#include <zfield/foundation/fdictionnary.h>
+#include <zfield/foundation/ptableau.h>
+#include <zfield/module/module.h>
+#include <zfield/module/module_exit_list.h>
+#include <zfield/platform/critical_section.h>
+#include <zfield/records/field.h>
+#include <zfield/records/field_ident.h>
+#include <zfield/records/field_set.h>
+#include <zfield/types/handler_layers.h>
+#include <zfield/types/type_codes.h>
+
+namespace {
+
+// The codes whose value is a live object (text objects and blobs, the variants included):
+// bytes copied into or out of such a value have no meaning and would break the object.
+constexpr bool HoldsLiveObject(int code) {
+  switch (BaseOfVariant(code)) {
+    case TYPE_CSTRING:
+    case TYPE_CHAINE:
+    case TYPE_BLOB:
+    case TYPE_BLOBTEXT:
+    case TYPE_BLOBRICHTEXT:
+    case TYPE_BLOBIMAGE:
+    case TYPE_BLOBSOUND:
+    case TYPE_BLOBVIDEO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <int C>
+constexpr bool AgreesWithHandlers() {
+  return HoldsLiveObject(C) == IsObjectValueType<typename TypeCodeTraits<C>::Value>;
+}
+static_assert(AgreesWithHandlers<TYPE_CSTRING>() && AgreesWithHandlers<TYPE_CHAINE>() &&
+              AgreesWithHandlers<TYPE_UP_CHAINE>() && AgreesWithHandlers<TYPE_NC_CHAINE>() &&
+              AgreesWithHandlers<TYPE_BLOB>() && AgreesWithHandlers<TYPE_BLOBTEXT>() &&
+              AgreesWithHandlers<TYPE_BLOBRICHTEXT>() && AgreesWithHandlers<TYPE_BLOBIMAGE>() &&
+              AgreesWithHandlers<TYPE_BLOBSOUND>() && AgreesWithHandlers<TYPE_BLOBVIDEO>() &&
+              AgreesWithHandlers<TYPE_ZSTRING>() && AgreesWithHandlers<TYPE_STR>() &&
+              AgreesWithHandlers<TYPE_PADDED_STR>() && AgreesWithHandlers<TYPE_CHARACTER>() &&
+              AgreesWithHandlers<TYPE_LONG>() && AgreesWithHandlers<TYPE_CURRENCY>() &&
+              AgreesWithHandlers<TYPE_TIMESTAMP>() && AgreesWithHandlers<TYPE_NC_PADDED_STR>());
+
+bool StartsWithExtract(const Chaine& formula) {
+  static constexpr char kExtractStart[] = "=EXTRACT(";
+  return formula.Left(sizeof kExtractStart - 1).EqualsNoCase(Chaine(kExtractStart));
+}
+
+// A formula argument read as a decimal number, as Chaine reads numbers; false for a negative
+// one, which names no byte.
+bool ReadCount(const Chaine& text, uint32_t& out) {
+  const int32_t value = text.AsLong();
+  if (value < 0) return false;
+  out = static_cast<uint32_t>(value);
+  return true;
+}
+
+// The number a "STD" property holds, when the description gives it.
+bool StdNumber(const FDictionnaryNoCase<Chaine>& std, const Chaine& key, uint16_t& out) {
+  const Chaine* text = std.LookupValue(key);
+  if (text == nullptr) return false;
+  out = static_cast<uint16_t>(text->AsLong());
+  return true;
+}
+
+// The default segment: built on first use under its lock and put on the module's exit list;
+// a use after the exit list destroyed it builds it again, for the rest of the process.
+class UnknownSegment {
+ public:
+  constexpr UnknownSegment() = default;
+
+  ZSegment& Get() {
+    if (ZSegment* segment = segment_.load(std::memory_order_acquire)) return *segment;
+    EnsureModuleStarted();
+    LockGuard guard(lock_);
+    if (ZSegment* segment = segment_.load(std::memory_order_relaxed)) return *segment;
+    ZSegment* segment = new (static_cast<void*>(storage_)) ZSegment;
+    if (!destroyed_) ModuleExitList::Add(&Destroy, this);
+    segment_.store(segment, std::memory_order_release);
+    return *segment;
+  }
+  // Whether segment is the default segment, without building or resetting it.
+  bool Is(const ZSegment* segment) const {
+    return segment == segment_.load(std::memory_order_acquire);
+  }
+
+ private:
+  static void Destroy(void* context) {
+    auto* self = static_cast<UnknownSegment*>(context);
+    LockGuard guard(self->lock_);
+    if (ZSegment* segment = self->segment_.exchange(nullptr, std::memory_order_acq_rel)) {
+      segment->~ZSegment();
+    }
+    self->destroyed_ = true;
+  }
+
+  alignas(ZSegment) unsigned char storage_[sizeof(ZSegment)] = {};
+  std::atomic<ZSegment*> segment_{nullptr};
+  CriticalSection lock_;
+  bool destroyed_ = false;
+};
+
+constinit UnknownSegment g_unknown;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+
+ZSegment::ZSegment() { ZVariant::iInit(TYPE_NONE, TYPE_NONE, nullptr); }
+
+ZSegment::ZSegment(const ZSegmentDesc& desc, const ZFieldSet& record) : ZSegment() {
+  iInit(desc, record);
+}
+
+ZSegment::ZSegment(const ZSegment& other)
+    : ZVariant(other), formula_(other.formula_), name_(other.name_) {
+  // The duplicate shares other's storage until it is given its own.
+  SetLocalBuffer();
+  Set(other);
+}
+
+ZSegment& ZSegment::operator=(const ZSegment& other) {
+  if (this != &other && !g_unknown.Is(this)) iCopy(other);
+  return *this;
+}
+
+void ZSegment::iCopy(const ZSegment& other) {
+  ZVariant::operator=(other);
+  SetLocalBuffer();
+  Set(other);
+  formula_ = other.formula_;
+  name_ = other.name_;
+}
+
+ZSegment& ZSegment::Unknow() {
+  ZSegment& unknown = g_unknown.Get();
+  // Only a segment that was changed is written to, so lookups in several threads only read it.
+  if (!unknown.iIsDefault()) unknown.iReset();
+  return unknown;
+}
+
+bool ZSegment::iIsDefault() const {
+  // The null handler holds nothing, so one of that exact class is as good as a new one.
+  return handler != nullptr && typeid(*handler) == typeid(ZTypeHandler) && flags_ == 0 &&
+         formula_.IsEmpty() && name_.IsEmpty();
+}
+
+void ZSegment::iReset() {
+  iClear();
+  ZVariant::iInit(TYPE_NONE, TYPE_NONE, nullptr);
+  formula_ = Chaine();
+  name_ = Chaine();
+  flags_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Description.
+
+bool ZSegment::Attach(const ZSegmentDesc& desc, const ZFieldSet& record) {
+  if (g_unknown.Is(this)) return false;
+  formula_ = Chaine();
+  name_ = Chaine();
+  return iInit(desc, record);
+}
+
+bool ZSegment::iInit(const ZSegmentDesc& desc, const ZFieldSet& record) {
+  const DescriptionKeywords& words = Keywords();
+  const FDictionnaryNoCase<Chaine> std = desc.properties[words.std];
+  const ZFieldIdent source{desc.GetSourceField(), 0};
+  const bool hasSource = record.Exist(source);
+
+  uint16_t type = 0;
+  if (!StdNumber(std, words.segType, type)) {
+    if (!hasSource) return false;
+    type = record[source.name].Type();
+  }
+  uint16_t size = 0;
+  if (!StdNumber(std, words.segSize, size)) {
+    if (!hasSource) return false;
+    size = record[source.name].Size();
+  }
+  name_ = desc.name;
+  formula_ = desc.formula;
+  flags_ = desc.flags;
+  return ZVariant::Init(type, size, nullptr);
+}
+
+bool ZSegment::IsSameAs(const ZSegment& other) const {
+  return Type() == other.Type() && Size() == other.Size() && formula_.EqualsNoCase(other.formula_);
+}
+
+bool ZSegment::HasDesc(const ZSegmentDesc& desc) const {
+  const DescriptionKeywords& words = Keywords();
+  const FDictionnaryNoCase<Chaine> std = desc.properties[words.std];
+  uint16_t number = 0;
+  if (StdNumber(std, words.segType, number) && Type() != number) return false;
+  if (StdNumber(std, words.segSize, number) && Size() != number) return false;
+  return formula_.EqualsNoCase(desc.formula);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value.
+
+bool ZSegment::GetValue(const ZFieldSet& record) {
+  if (formula_[0] != '=') {
+    Set(record[formula_]);
+    return true;
+  }
+  if (!StartsWithExtract(formula_)) return false;
+  const PTableau<Chaine> arguments = formula_.Group('(', ')', 1).Split(',');
+  uint32_t position = 0;
+  uint32_t size = 0;
+  switch (arguments.GetSize()) {
+    case 2:
+      if (!ReadCount(arguments[0], position) || !ReadCount(arguments[1], size)) return false;
+      return iExtractFromRecord(record, position, size);
+    case 3:
+      if (!ReadCount(arguments[1], position) || !ReadCount(arguments[2], size)) return false;
+      return iExtractFromField(record, arguments[0], position, size);
+    default:
+      return false;
+  }
+}
+
+// The extractions write into the segment's own buffer: never more than its size, and the bytes
+// the source does not reach (past the record's image or the field's value) are zero rather than
+// what the previous record left.
+
+bool ZSegment::iExtractFromRecord(const ZFieldSet& record, uint32_t position, uint32_t size) {
+  if (HoldsLiveObject(Type())) return false;
+  // A field holding a live object exports it whole as the object itself, which raw bytes
+  // cannot receive; one the window covers only in part exports zero bytes.
+  const uint32_t end = position + (size < UINT32_MAX - position ? size : UINT32_MAX - position);
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < record.Size() && start < end; ++i) {
+    const ZField& field = record.At(static_cast<uint16_t>(i));
+    const uint32_t fieldEnd = start + field.Size();
+    if (HoldsLiveObject(field.Type()) && start >= position && fieldEnd <= end) {
+      return false;
+    }
+    start = fieldEnd;
+  }
+  void* buffer = GetBuffer();
+  if (buffer == nullptr) return true;
+  const uint16_t capacity = Size();
+  std::memset(buffer, 0, capacity);
+  record.Export(buffer, size < capacity ? size : capacity, position);
+  return true;
+}
+
+bool ZSegment::iExtractFromField(const ZFieldSet& record, const Chaine& name, uint32_t position,
+                                 uint32_t size) {
+  const ZField& field = record[name];
+  if (HoldsLiveObject(Type()) || HoldsLiveObject(field.Type())) return false;
+  void* buffer = GetBuffer();
+  if (buffer == nullptr) return true;
+  const uint16_t capacity = Size();
+  std::memset(buffer, 0, capacity);
+  if (position <= field.Size()) {
+    field.Export(buffer, static_cast<uint16_t>(size < capacity ? size : capacity),
+                 static_cast<uint16_t>(position));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparisons.
+
+bool ZSegment::operator<(const ZVariant& other) const {
+  const ZVariant& self = *this;
+  return IsDescending() ? self > other : self < other;
+}
+
+bool ZSegment::operator>(const ZVariant& other) const {
+  const ZVariant& self = *this;
+  return IsDescending() ? self < other : self > other;
+}
+
+bool ZSegment::operator<=(const ZVariant& other) const {
+  const ZVariant& self = *this;
+  return IsDescending() ? self >= other : self <= other;
+}
+
+bool ZSegment::operator>=(const ZVariant& other) const {
+  const ZVariant& self = *this;
+  return IsDescending() ? self <= other : self >= other;
+}
