@@ -63,8 +63,13 @@
 #include <zfield/ziradiz/dico.h>
 // Records, keys, extracts, field trees, compact property text.
 #include <zfield/records/compact_dico.h>
+#include <zfield/records/extract.h>
 #include <zfield/records/field.h>
 #include <zfield/records/field_ident.h>
+#include <zfield/records/field_key.h>
+#include <zfield/records/field_key_range.h>
 #include <zfield/records/field_set.h>
 #include <zfield/records/field_tree.h>
 #include <zfield/records/name_level.h>
+#include <zfield/records/segment.h>
+#include <zfield/records/segment_set.h>
