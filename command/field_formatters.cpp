@@ -1,9 +1,6 @@
 // The text, CSV and JSONL forms of dump read every field of a record through the library's
-// records layer. At the start of a table a ZFieldSet is attached once to the table's
-// dictionary node (over a scratch record, so that the CSV header can be written before any
-// record); when records arrive in another buffer than the one the fields point into, each
-// field is moved there with SetRecordBuffer, which costs a pointer per field, and nothing is
-// rebuilt per record.
+// records layer: a ZFieldSet attached once per table and rebound to the record buffer
+// (BoundRecord).
 //
 //   text   the record's AsText(): values in name order, joined by ";", texts in double quotes.
 //          A text holding a line break breaks the line: machine readers take csv or jsonl.
@@ -20,6 +17,7 @@
 
 #include <command/record_formatter.h>
 
+#include <command/bound_record.h>
 #include <command/command_dictionary.h>
 #include <command/csv_writer.h>
 #include <command/json_writer.h>
@@ -28,7 +26,6 @@
 #include <zfield/records/field_set.h>
 #include <zfield/ziradiz/dico.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,35 +33,6 @@
 namespace {
 
 std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
-
-// The fields of one table bound to the records dump hands on.
-class BoundRecord {
- public:
-  // Attaches a fresh set to the table over a scratch record of the table's mapped length.
-  bool Attach(const TableLayout& layout) {
-    scratch_.assign(layout.MappedLength(), 0);
-    bound_ = scratch_.data();
-    ordered_.clear();
-    if (!fields_.Attach(layout.Table(), bound_, 0, 0, false)) return false;
-    for (uint32_t i = 0; i < fields_.Size(); ++i) ordered_.push_back(&fields_.At(static_cast<uint16_t>(i)));
-    return true;
-  }
-  // The fields point into record from now on.
-  void Bind(unsigned char* record) {
-    if (record == bound_) return;
-    for (ZField* field : ordered_) field->SetRecordBuffer(record);
-    bound_ = record;
-  }
-  const ZFieldSet& Fields() const { return fields_; }
-  // The fields in position order.
-  const std::vector<ZField*>& Ordered() const { return ordered_; }
-
- private:
-  ZFieldSet fields_;
-  std::vector<ZField*> ordered_;
-  std::vector<unsigned char> scratch_;
-  unsigned char* bound_ = nullptr;
-};
 
 class FieldFormatter : public RecordFormatter {
  public:

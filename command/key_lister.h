@@ -28,6 +28,10 @@ struct KeyRangeRequest {
 // value; a backslash ending the text stands for itself.
 std::vector<std::string> SplitSegmentValues(std::string_view text);
 
+// The line refusing a bound of more values than the key has segments:
+// "--from gives 2 values but key 0 BY_CODE has 1 segment".
+Status TooManySegmentValues(const char* option, size_t values, const std::string& keyName, size_t segments);
+
 // Writes, for each record whose key lies in the range, the key's segment texts and its
 // image in hexadecimal. One thread at a time.
 class KeyLister {
@@ -38,6 +42,9 @@ class KeyLister {
 };
 
 // The lister of a key of the laid-out table, built through the library's records layer
-// (key_lister.cpp); BadUsage when a range value does not convert to its segment's type.
+// (key_lister.cpp). BadUsage for a key without segments (the physical order), a bound of more
+// values than the key's description has segments, or a value that does not convert to its
+// segment's type (a number without digits, a date or time that does not exist); BadData for
+// a segment that reads no field or holds a live object.
 Status CreateKeyLister(const CommandDictionary& dictionary, const TableLayout& layout, const DKey& key,
                        const KeyRangeRequest& range, OutputStream& out, std::unique_ptr<KeyLister>& lister);

@@ -4,6 +4,7 @@
 #include <command/key_lister.h>
 #include <command/record_pipeline.h>
 #include <command/table_selection.h>
+#include <zfield/dictionary/key_desc.h>
 #include <zfield/ziradiz/dico.h>
 
 namespace {
@@ -16,12 +17,12 @@ bool BoundValues(const CommandEnvironment& environment, const CommandDictionary&
   std::string text;
   if (!UserText(environment, *given, option, text, status)) return false;
   values = SplitSegmentValues(text);
-  const int segments = SegmentCount(key);
-  if (static_cast<int>(values->size()) > segments) {
+  // The description's own count: a key one of whose segments has no name has none at all.
+  const size_t segments = ZKeyDesc(&key).segments.GetSize();
+  if (values->size() > segments) {
     std::string keyName = std::to_string(key.GetKeyNumber());
     if (key.GetDDFName() != nullptr) keyName += " " + dictionary.Show(key.GetDDFName());
-    status = Status::BadUsage(std::string(option) + " gives " + std::to_string(values->size()) + " values but key " +
-                              keyName + " has " + std::to_string(segments) + (segments == 1 ? " segment" : " segments"));
+    status = TooManySegmentValues(option, values->size(), keyName, segments);
     return false;
   }
   return true;
