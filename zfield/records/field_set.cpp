@@ -170,8 +170,14 @@ ZField* ZFieldSet::iMatch(const ZField& field) const {
   return accelerator != 0 ? iFindAccelerator(accelerator) : nullptr;
 }
 
-ZField& ZFieldSet::operator[](const char* name) { return operator[](Chaine(name)); }
-const ZField& ZFieldSet::operator[](const char* name) const { return operator[](Chaine(name)); }
+ZField* ZFieldSet::iFindText(const char* name) const {
+  // Only a resource number needs a text made; a name is searched as it stands.
+  if (reinterpret_cast<uintptr_t>(name) < kFirstTextAddress) return iFindName(Chaine(name));
+  return iFindName(name, static_cast<uint32_t>(std::strlen(name)));
+}
+
+ZField& ZFieldSet::operator[](const char* name) { return iOrUnknown(iFindText(name)); }
+const ZField& ZFieldSet::operator[](const char* name) const { return iOrUnknown(iFindText(name)); }
 ZField& ZFieldSet::operator[](const Chaine& name) { return iOrUnknown(iFindName(name)); }
 const ZField& ZFieldSet::operator[](const Chaine& name) const {
   return iOrUnknown(iFindName(name));

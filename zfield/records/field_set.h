@@ -188,6 +188,8 @@ class ZFieldSet {
   ZField* iFindName(const Chaine& name) const {
     return iFindName(name.Data(), static_cast<uint32_t>(name.Length()));
   }
+  // A name given as a text pointer, or as a string resource number below kFirstTextAddress.
+  ZField* iFindText(const char* name) const;
   ZField* iFindAccelerator(uint32_t accelerator) const;
   ZField* iFind(const ZFieldIdent& ident) const;
   ZField* iAt(uint32_t i) const { return i < order_.GetSize() ? order_[i] : nullptr; }
@@ -197,6 +199,7 @@ class ZFieldSet {
   static ZField& iOrUnknown(ZField* field) { return field != nullptr ? *field : ZField::Unknown(); }
 
   static constexpr uint32_t None = FDictionnary<ZField>::None;
+  static constexpr uintptr_t kFirstTextAddress = 0x10000;
 
   Chaine name_;
   FDictionnary<ZField> byName_;
