@@ -196,7 +196,8 @@ TEST_F(FieldKeyRangeTest, CopiesTakeBoundValuesByNameAndTheFlags) {
     EXPECT_TRUE(r->Min() == range.Min());
     EXPECT_TRUE(r->Max() == range.Max());
   }
-  assigned = assigned;
+  const ZFieldKeyRange& itself = assigned;
+  assigned = itself;
   EXPECT_EQ(assigned.Min()["NUM"].AsInt(), 5);
   EXPECT_EQ(assigned.Bounds(), range.Bounds());
 

@@ -66,7 +66,8 @@ TEST_F(FieldKeyTest, CopiesTakeTheNumberAndAscendingSegments) {
   other.Copy(assigned);
   EXPECT_EQ(other.KeyID(), 1u);
   EXPECT_EQ(other.Size(), 2);
-  other = other;
+  const ZFieldKey& itself = other;
+  other = itself;
   EXPECT_EQ(other.Size(), 2);
 }
 

@@ -166,8 +166,4 @@ inline std::string ImageOf(const ZVariant& value) {
   return image;
 }
 
-inline std::string Bytes(const void* bytes, size_t count) {
-  return std::string(static_cast<const char*>(bytes), count);
-}
-
 }  // namespace keys_fixture

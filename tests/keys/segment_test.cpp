@@ -17,7 +17,7 @@
 
 namespace {
 
-using keys_fixture::Bytes;
+using keys_fixture::ImageOf;
 using keys_fixture::KeyOf;
 using keys_fixture::RRecord;
 using keys_fixture::SegmentDesc;
@@ -32,13 +32,6 @@ class SegmentTest : public testing::Test {
     record_->Code("K001").Num(1234).Small(-7).Id(0x04030201).Name("ABCDEFGHIJ");
   }
   const ZFieldSet& Record() const { return record_->Set(); }
-  // The segment's value image.
-  static std::string Image(const ZSegment& segment) {
-    std::string image(segment.Size(), '\0');
-    segment.Export(image.data(), segment.Size(), 0);
-    return image;
-  }
-
   std::unique_ptr<DDico> dico_;
   std::unique_ptr<RRecord> record_;
 };
@@ -171,7 +164,7 @@ TEST_F(SegmentTest, FormulasComputeTheValueFromTheRecordBytes) {
     ASSERT_EQ(segment.Size(), c.image.size()) << c.formula;
     std::memset(segment.GetBuffer(), 0xEE, segment.Size());
     EXPECT_EQ(segment.GetValue(Record()), c.computed) << c.formula;
-    EXPECT_EQ(Image(segment), c.image) << c.formula;
+    EXPECT_EQ(ImageOf(segment), c.image) << c.formula;
   }
 }
 
@@ -186,16 +179,16 @@ TEST_F(SegmentTest, NestedParenthesesStayInsideTheArguments) {
   ZSegment trailing;
   ASSERT_TRUE(trailing.Attach(SegmentDesc("S", "=EXTRACT(NAME,1,3)+1", "[STD]SegType=7,SegSize=3"), Record()));
   EXPECT_TRUE(trailing.GetValue(Record()));
-  EXPECT_EQ(Image(trailing), "BCD");
+  EXPECT_EQ(ImageOf(trailing), "BCD");
 }
 
 TEST_F(SegmentTest, ValuesDoNotPointIntoTheRecord) {
   ZSegment segment(KeyOf(*dico_, "R", 2).segments[0], Record());
   ASSERT_TRUE(segment.GetValue(Record()));
   record_->Name("zzzzzzzzzz");
-  EXPECT_EQ(Image(segment), "CDEF");
+  EXPECT_EQ(ImageOf(segment), "CDEF");
   ASSERT_TRUE(segment.GetValue(Record()));
-  EXPECT_EQ(Image(segment), "zzzz");
+  EXPECT_EQ(ImageOf(segment), "zzzz");
 }
 
 // Table O holds a live Chaine at offset 8: its bytes mean nothing outside the object.
@@ -312,7 +305,8 @@ TEST_F(SegmentTest, CopiesOwnTheirValueAndAreAscending) {
   copy = descending;
   EXPECT_FALSE(copy.IsDescending());
   EXPECT_EQ(copy.AsInt(), 9);
-  copy = copy;
+  const ZSegment& itself = copy;
+  copy = itself;
   EXPECT_EQ(copy.AsInt(), 9);
 }
 
