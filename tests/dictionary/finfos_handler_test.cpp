@@ -270,6 +270,14 @@ TEST_F(FInfosHandlerTest, DeclaredBounds) {
       EXPECT_EQ(buffer[0], 0xEE) << c.what;
     }
   }
+  // A narrower handler takes the first Size() bytes of the declared bound, and no more.
+  unsigned char narrow[2] = {0xEE, 0xEE};
+  ProbeHandler low(TYPE_INT8, 1, narrow);
+  ZFInfosHandlerDico boundedVariable = Handler("BOUNDED");
+  boundedVariable.GetBorne(ZF::BorneMin, low);
+  EXPECT_TRUE(low.bounds.empty()) << "a narrower handler";
+  EXPECT_EQ(narrow[0], 0x01);
+  EXPECT_EQ(narrow[1], 0xEE);
   // A handler without a buffer has nowhere to take the bytes: it sets its own bound.
   ProbeHandler unbound(TYPE_INT16, 2, nullptr);
   ZFInfosHandlerDico bounded = Handler("BOUNDED");

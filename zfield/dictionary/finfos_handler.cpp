@@ -144,11 +144,12 @@ void ZFInfosHandlerDico::GetBorne(ZF::Borne bound, ZTypeHandler& handler) {
   const unsigned char* declared = nullptr;
   if (variable != nullptr && bound == ZF::BorneMax) declared = variable->GetMax();
   if (variable != nullptr && bound == ZF::BorneMin) declared = variable->GetMin();
-  // A declared bound is the variable's storage bytes: it is copied only into a handler of
-  // that very width whose value is plain bytes. Copying it into a wider handler would read
-  // past the bound, and into an object-valued one would overwrite a live object.
+  // A declared bound is the variable's storage bytes: the handler takes its first Size()
+  // bytes, so only a handler no wider than the variable whose value is plain bytes. Copying
+  // into a wider handler would read past the bound, and into an object-valued one would
+  // overwrite a live object.
   void* buffer = handler.GetBuffer();
-  if (declared != nullptr && buffer != nullptr && handler.Size() == variable->GetLength() &&
+  if (declared != nullptr && buffer != nullptr && handler.Size() <= variable->GetLength() &&
       !GetTypeDesc(handler.Type())->IsObjectValue()) {
     std::memcpy(buffer, declared, handler.Size());
     return;

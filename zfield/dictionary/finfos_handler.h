@@ -94,8 +94,9 @@ class ZFInfosHandlerDico : public ZFInfosHandler {
   // the address the dictionary gives for the occurrence (variables), record + the record
   // offset (segments), or record (other nodes).
   void* CalcBuffer(void* record) const override;
-  // A variable's declared maximum (bound 1) or minimum (bound 2), copied into handler's value;
-  // every other case, the base behaviour.
+  // A variable's declared maximum (bound 1) or minimum (bound 2): its first Size() bytes
+  // copied into handler's value, for a handler no wider than the variable whose value is not
+  // an object; every other case, the base behaviour.
   void GetBorne(ZF::Borne bound, ZTypeHandler& handler) override;
   ZFInfosHandler* Duplicate() const override;
 
