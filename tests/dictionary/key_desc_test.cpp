@@ -75,6 +75,11 @@ TEST_F(KeyDescTest, SegmentTypesAreNeverZero) {
             std::string("146"));
   const ZSegmentDesc plain(Segment(TKey(7), 3));
   EXPECT_EQ(Text(plain.properties[Chaine("std")][Chaine("segtype")]), "10");
+  // Bit 10 makes any segment case-insensitive, a kind-24 one too, whose field stays type 0.
+  const ZSegmentDesc linkedSide(Segment(TKey(7), 2));
+  EXPECT_EQ(Text(linkedSide.formula), "=EXTRACT(0,4)");
+  EXPECT_EQ(Text(linkedSide.properties.AsChaine()),
+            "[STD]SegSize=4,SegType=146;[BTrieve]Extended=No");
 }
 
 TEST(SegmentDesc, SourceFieldOfFormulas) {

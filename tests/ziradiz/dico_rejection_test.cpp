@@ -40,6 +40,7 @@ const Rejection kRejections[] = {
   // A required member missing.
   {"missing_format.json", ": /format: missing"},
   {"missing_table_name.json", ": /tables/0/name: missing"},
+  {"missing_variable_name.json", ": /tables/0/variables/1/name: missing"},
   {"missing_variable_type.json", ": /tables/0/variables/2/type: missing"},
   {"missing_variable_length.json", ": /tables/0/variables/0/length: missing"},
   {"missing_variable_offset.json", ": /tables/0/variables/0/offset: missing"},
