@@ -1,9 +1,12 @@
 #include <zfield/types/handler_registry.h>
 
+#include <zfield/foundation/chaine.h>
 #include <zfield/foundation/ptableau.h>
 #include <zfield/module/module_exit_list.h>
+#include <zfield/platform/cstring.h>
 #include <zfield/platform/extension_module.h>
 #include <zfield/types/type_catalogue.h>
+#include <zfield/values/blob.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,74 @@ TEST(HandlerRegistry, RegistrationTableCoversEachRegistryOnce) {
   for (const TypeCodeInfo& row : TypeCodeTable) EXPECT_TRUE(buffer.count(row.code)) << row.code;
   EXPECT_EQ(value, (std::set<int>{1, 2, 4, 5, 18, 19, 21, 24, 25, 28, 29, 33, 34}));
   EXPECT_EQ(explicitCodes, (std::vector<int>{TYPE_AUTRE, TYPE_NC_AUTRE, TYPE_UP_AUTRE}));
+}
+
+TEST(HandlerRegistry, RegistrationsAreMadeInTheLoadOrder) {
+  // The order of load, and reversed of unload. Each row: registry, code, and the Type() of the
+  // handler its creator makes (the served class for 9, 145 and 137).
+  constexpr auto B = ZF::HandlerRegistry::Buffer;
+  constexpr auto V = ZF::HandlerRegistry::Value;
+  struct Row {
+    ZF::HandlerRegistry registry;
+    int16_t code;
+    uint16_t type;
+  };
+  constexpr Row kLoadOrder[] = {
+      {B, 13, 13},   {B, 14, 14},   {B, 15, 15},   {B, 16, 16},   {B, 1, 1},     {B, 18, 18},
+      {B, 26, 26},   {B, 27, 27},   {B, 22, 22},   {V, 1, 1},     {V, 18, 18},   {B, 23, 23},
+      {B, 2, 2},     {V, 2, 2},     {B, 12, 12},   {B, 20, 20},   {B, 29, 29},   {V, 29, 29},
+      {B, 4, 4},     {V, 4, 4},     {B, 28, 28},   {V, 28, 28},   {B, 5, 5},     {V, 5, 5},
+      {B, 0, 0},     {B, 10, 10},   {B, 9, 0},     {B, 21, 21},   {B, 7, 7},     {B, 25, 25},
+      {B, 33, 33},   {V, 21, 21},   {V, 25, 25},   {V, 33, 33},   {B, 136, 136}, {B, 146, 146},
+      {B, 145, 136}, {B, 157, 157}, {B, 143, 143}, {B, 161, 161}, {B, 128, 128}, {B, 138, 138},
+      {B, 137, 128}, {B, 149, 149}, {B, 135, 135}, {B, 153, 153}, {B, 34, 34},   {V, 34, 34},
+      {B, 24, 24},   {V, 24, 24},   {B, 19, 19},   {B, 6, 6},     {V, 19, 19},   {B, 32, 32},
+      {B, 37, 37},   {B, 36, 36},   {B, 35, 35},
+  };
+  ASSERT_EQ(HandlerRegistrationCount, std::size(kLoadOrder));
+  for (std::size_t i = 0; i < std::size(kLoadOrder); ++i) {
+    SCOPED_TRACE(::testing::Message() << "registration " << i << ", code " << kLoadOrder[i].code);
+    const HandlerRegistration& row = HandlerRegistrationTable[i];
+    EXPECT_EQ(row.registry, kLoadOrder[i].registry);
+    EXPECT_EQ(row.code, kLoadOrder[i].code);
+    EXPECT_EQ(row.ownType, kLoadOrder[i].code == kLoadOrder[i].type);
+    ASSERT_NE(row.creator, nullptr);
+    std::unique_ptr<ZTypeHandler> h(row.creator(-1));
+    EXPECT_EQ(h->Type(), kLoadOrder[i].type);
+  }
+}
+
+TEST(HandlerRegistry, EnumerationGivesEveryBufferHandlerInCodeOrder) {
+  // One handler per entry of the buffer registry, from the null handler's -1 up, made with
+  // size -1: character fields of 256 bytes, live objects of their size on this platform.
+  struct Row {
+    uint16_t type;
+    uint16_t size;
+  };
+  constexpr uint16_t kField = 256;
+  constexpr uint16_t kChaine = sizeof(Chaine);
+  constexpr uint16_t kCString = sizeof(CString);
+  constexpr uint16_t kBlob = sizeof(sBlob);
+  constexpr Row kEnumeration[] = {
+      {0xFFFF, 0}, {0, kField},   {1, 4},           {2, 8},           {4, 4},
+      {5, 4},      {6, 4},        {7, kField},      {0, kField},      {10, kField},
+      {12, 4},     {13, 1},       {14, 1},          {15, 2},          {16, 2},
+      {18, 4},     {19, 1},       {20, 8},          {21, 1},          {22, 4},
+      {23, 4},     {24, kCString}, {25, kChaine},   {26, 8},          {27, 8},
+      {28, 8},     {29, 8},       {32, kBlob},      {33, kBlob},      {34, kBlob},
+      {35, kBlob}, {36, kBlob},   {37, kBlob},      {128, kField},    {135, kField},
+      {136, kField}, {128, kField}, {138, kField},  {143, kField},    {136, kField},
+      {146, kField}, {149, 1},    {153, kChaine},   {157, 1},         {161, kChaine},
+  };
+  static_assert(std::size(kEnumeration) == 45);
+  const auto handlers = Enumerate();
+  ASSERT_EQ(handlers.size(), std::size(kEnumeration));
+  for (std::size_t i = 0; i < handlers.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "handler " << i);
+    EXPECT_EQ(handlers[i]->Type(), kEnumeration[i].type);
+    EXPECT_EQ(handlers[i]->Size(), kEnumeration[i].size);
+    EXPECT_EQ(handlers[i]->GetBuffer(), nullptr);
+  }
 }
 
 TEST(HandlerRegistry, FilledRowsMakeTheirCodesHandlers) {
