@@ -125,7 +125,7 @@ ZSegment::ZSegment(const ZSegmentDesc& desc, const ZFieldSet& record) : ZSegment
 }
 
 ZSegment::ZSegment(const ZSegment& other)
-    : ZVariant(other), formula_(other.formula_), name_(other.name_) {
+    : ZVariant(other), formula_(other.formula_), name_(other.name_), reading_(other.reading_) {
   // The duplicate shares other's storage until it is given its own.
   SetLocalBuffer();
   Set(other);
@@ -141,6 +141,7 @@ void ZSegment::iCopy(const ZSegment& other) {
   SetLocalBuffer();
   Set(other);
   formula_ = other.formula_;
+  reading_ = other.reading_;
   name_ = other.name_;
 }
 
@@ -170,7 +171,7 @@ void ZSegment::iReset() {
 
 bool ZSegment::Attach(const ZSegmentDesc& desc, const ZFieldSet& record) {
   if (g_unknown.Is(this)) return false;
-  formula_ = Chaine();
+  iSetFormula(Chaine());
   name_ = Chaine();
   return iInit(desc, record);
 }
@@ -192,7 +193,7 @@ bool ZSegment::iInit(const ZSegmentDesc& desc, const ZFieldSet& record) {
     size = record[source.name].Size();
   }
   name_ = desc.name;
-  formula_ = desc.formula;
+  iSetFormula(desc.formula);
   flags_ = desc.flags;
   return ZVariant::Init(type, size, nullptr);
 }
@@ -213,25 +214,48 @@ bool ZSegment::HasDesc(const ZSegmentDesc& desc) const {
 // ---------------------------------------------------------------------------------------------
 // Value.
 
+void ZSegment::iSetFormula(const Chaine& formula) {
+  formula_ = formula;
+  reading_ = iRead(formula);
+}
+
+ZSegment::Reading ZSegment::iRead(const Chaine& formula) {
+  Reading reading;
+  if (formula[0] != '=') {
+    reading.field = formula;
+    return reading;
+  }
+  reading.kind = Reading::kInvalid;
+  if (!StartsWithExtract(formula)) return reading;
+  const PTableau<Chaine> arguments = formula.Group('(', ')', 1).Split(',');
+  const uint32_t count = arguments.GetSize();
+  if (count != 2 && count != 3) return reading;
+  if (!ReadCount(arguments[count - 2], reading.position) ||
+      !ReadCount(arguments[count - 1], reading.size)) {
+    return reading;
+  }
+  if (count == 2) {
+    reading.kind = Reading::kRecordBytes;
+  } else {
+    reading.kind = Reading::kFieldBytes;
+    reading.field = arguments[0];
+  }
+  return reading;
+}
+
 bool ZSegment::GetValue(const ZFieldSet& record) {
-  if (formula_[0] != '=') {
-    Set(record[formula_]);
-    return true;
+  switch (reading_.kind) {
+    case Reading::kField:
+      Set(record[reading_.field]);
+      return true;
+    case Reading::kRecordBytes:
+      return iExtractFromRecord(record, reading_.position, reading_.size);
+    case Reading::kFieldBytes:
+      return iExtractFromField(record, reading_.field, reading_.position, reading_.size);
+    case Reading::kInvalid:
+      break;
   }
-  if (!StartsWithExtract(formula_)) return false;
-  const PTableau<Chaine> arguments = formula_.Group('(', ')', 1).Split(',');
-  uint32_t position = 0;
-  uint32_t size = 0;
-  switch (arguments.GetSize()) {
-    case 2:
-      if (!ReadCount(arguments[0], position) || !ReadCount(arguments[1], size)) return false;
-      return iExtractFromRecord(record, position, size);
-    case 3:
-      if (!ReadCount(arguments[1], position) || !ReadCount(arguments[2], size)) return false;
-      return iExtractFromField(record, arguments[0], position, size);
-    default:
-      return false;
-  }
+  return false;
 }
 
 // The extractions write into the segment's own buffer: never more than its size, and the bytes

@@ -75,6 +75,22 @@ class ZSegment : public ZVariant {
   void iCopy(const ZSegment& other);
 
  private:
+  // What a formula asks for, read once whenever the formula changes rather than at every
+  // record.
+  struct Reading {
+    enum Kind : uint8_t {
+      kField,        // the value of the field named field
+      kRecordBytes,  // size bytes of the record image from position
+      kFieldBytes,   // size bytes of field's value image from position
+      kInvalid,      // nothing can be computed
+    };
+    Kind kind = kField;
+    uint32_t position = 0;
+    uint32_t size = 0;
+    Chaine field;
+  };
+  static Reading iRead(const Chaine& formula);
+  void iSetFormula(const Chaine& formula);
   bool iExtractFromRecord(const ZFieldSet& record, uint32_t position, uint32_t size);
   bool iExtractFromField(const ZFieldSet& record, const Chaine& field, uint32_t position,
                          uint32_t size);
@@ -85,4 +101,5 @@ class ZSegment : public ZVariant {
   Chaine formula_;
   Chaine name_;
   uint8_t flags_ = 0;
+  Reading reading_;
 };
