@@ -5,10 +5,12 @@
 #include <zfield/dictionary/cursor_desc.h>
 #include <zfield/dictionary/field_desc.h>
 #include <zfield/dictionary/table_infos.h>
+#include <zfield/types/type_codes.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,7 @@ TEST_F(SampleDescriptions, EveryTableHasItsFileProperties) {
   EXPECT_FALSE(BuildCursorDesc(settings, dico_->FindRubric("SETTINGS")));
   PTableau<ZFieldDesc> fields;
   EXPECT_TRUE(BuildFieldsDesc(fields, dico_->FindRubric("SETTINGS"), false));
-  EXPECT_EQ(fields.GetSize(), 4u);
+  EXPECT_EQ(fields.GetSize(), 7u);
 }
 
 TEST_F(SampleDescriptions, ClientFields) {
@@ -121,6 +123,48 @@ TEST_F(SampleDescriptions, ClientFields) {
   EXPECT_EQ(Field(client, "ADDRESS"), nullptr);
   EXPECT_EQ(Text(Field(client, "CODE")->infos->Header()), "Code client");
   EXPECT_EQ(Text(Field(client, "PHONE")->infos->Header()), "T\xE9l\xE9phone");
+}
+
+TEST_F(SampleDescriptions, TextFieldsOfEveryFlavourAndCaseVariant) {
+  // The field types of every variable of every holder, and of every key and link segment.
+  std::set<uint16_t> types;
+  for (const DDicoBase* holder : dico_fixture::Children(dico_->GetRoot())) {
+    for (const DDicoBase* variable : dico_fixture::Children(holder, DICO_BROWSE_VARIABLES)) {
+      types.insert(ZFieldDesc(variable, 0, false).type);
+    }
+    const auto* table = dynamic_cast<const DRubricTable*>(holder);
+    if (table == nullptr) continue;
+    for (const DDicoBase* root : {table->GetKeysRoot(), table->GetLinksRoot()}) {
+      for (const DDicoBase* owner : dico_fixture::Children(root)) {
+        for (const DDicoBase* segment : dico_fixture::Children(owner)) {
+          types.insert(ZFieldDesc(segment, 0, false).type);
+        }
+      }
+    }
+  }
+  struct Flavour {
+    uint16_t type;
+    const char* what;
+  };
+  const Flavour flavours[] = {
+      {TYPE_ZSTRING, "zero-terminated"},
+      {TYPE_STR, "fixed"},
+      {TYPE_PADDED_STR, "zero-padded"},
+      {TYPE_AUTRE, "other"},
+      {TYPE_CHARACTER, "character"},
+      {TYPE_CSTRING, "CString object"},
+      {TYPE_CHAINE, "Chaine object"},
+      {TYPE_BLOBTEXT, "memo"},
+      {TYPE_UP_ZSTRING, "upper-case zero-terminated"},
+      {TYPE_UP_STR, "upper-case fixed"},
+      {TYPE_UP_PADDED_STR, "upper-case zero-padded"},
+      {TYPE_UP_CHARACTER, "upper-case character"},
+      {TYPE_NC_ZSTRING, "case-insensitive zero-terminated"},
+      {TYPE_NC_STR, "case-insensitive fixed"},
+  };
+  for (const Flavour& f : flavours) {
+    EXPECT_EQ(types.count(f.type), 1u) << f.what << " (" << f.type << ")";
+  }
 }
 
 TEST_F(SampleDescriptions, InternalVariableStaysOutOfTheCursor) {

@@ -192,7 +192,8 @@ TEST_F(BusinessSample, BrowseModes) {
   EXPECT_EQ(client->GetLinksRoot(-1), nullptr);
   // Mode 5 ends with the last variable; other modes give nothing.
   const auto settings = Children(dico_->FindRubric("SETTINGS"), DICO_BROWSE_VARIABLES);
-  EXPECT_EQ(Names(settings), (std::vector<std::string>{"COMPANY", "CURRENCY", "VAT_DEFAULT", "FISCAL_YEAR_START"}));
+  EXPECT_EQ(Names(settings), (std::vector<std::string>{"COMPANY", "CURRENCY", "VAT_DEFAULT", "FISCAL_YEAR_START",
+                                                       "USER_NAME", "EXPORT_FOLDER", "LICENCE"}));
   EXPECT_EQ(Names(Children(dico_->FindRubric("SETTINGS"))), Names(settings));
   EXPECT_EQ(client->GetFirstChild(static_cast<eDicoBrowse>(1)), nullptr);
   EXPECT_EQ(settings[0]->GetFirstChild(DICO_BROWSE_VARIABLES), nullptr);
@@ -367,7 +368,7 @@ TEST_F(BusinessSample, LinkSegmentsLieOnEitherSide) {
 }
 
 TEST_F(BusinessSample, EveryNodeIsFoundByItsAccelerator) {
-  // Segments carry none in the file: they get 1 + the largest given (4004), in file order.
+  // Segments carry none in the file: they get 1 + the largest given (4007), in file order.
   std::vector<const DDicoBase*> segments;
   std::set<uint32_t> seen;
   std::vector<const DDicoBase*> pending{dico_->GetRoot()};
@@ -387,17 +388,17 @@ TEST_F(BusinessSample, EveryNodeIsFoundByItsAccelerator) {
     EXPECT_TRUE(seen.insert(node->GetAccelerator()).second) << node->GetAccelerator();
     EXPECT_EQ(dico_->FindByAccelerator(node->GetAccelerator()), node);
     if (IsDicoSegmentKind(kind)) {
-      EXPECT_GT(node->GetAccelerator(), 4004u);
+      EXPECT_GT(node->GetAccelerator(), 4007u);
       segments.push_back(node);
     }
   }
-  EXPECT_EQ(nodes, 4u + 50u + 10u + 6u + segments.size());
+  EXPECT_EQ(nodes, 4u + 53u + 10u + 6u + segments.size());
   EXPECT_EQ(segments.size(), 24u);
-  EXPECT_EQ(KeyOf("CLIENT", 0)->GetFirstChild(DICO_BROWSE_CHILDREN)->GetAccelerator(), 4005u);
-  EXPECT_EQ(Children(KeyOf("CLIENT", 1))[1]->GetAccelerator(), 4007u);
-  EXPECT_EQ(LinkOf("CLIENT", "TO_ORDERS")->GetFirstChild(DICO_BROWSE_CHILDREN)->GetAccelerator(), 4013u);
+  EXPECT_EQ(KeyOf("CLIENT", 0)->GetFirstChild(DICO_BROWSE_CHILDREN)->GetAccelerator(), 4008u);
+  EXPECT_EQ(Children(KeyOf("CLIENT", 1))[1]->GetAccelerator(), 4010u);
+  EXPECT_EQ(LinkOf("CLIENT", "TO_ORDERS")->GetFirstChild(DICO_BROWSE_CHILDREN)->GetAccelerator(), 4016u);
   EXPECT_EQ(dico_->FindByAccelerator(0), nullptr);
-  EXPECT_EQ(dico_->FindByAccelerator(4005u + 24u), nullptr);
+  EXPECT_EQ(dico_->FindByAccelerator(4008u + 24u), nullptr);
   EXPECT_EQ(dico_->FindByAccelerator(999), nullptr);
 }
 
