@@ -904,9 +904,14 @@ TEST(BoolHandler, Comparisons_AreOfUnsignedBytes) {
       {"true == text oui", BoolByte(1), TextField("oui"), false, true, false},
       {"false == text peut-etre", BoolByte(0), TextField("peut-\xEAtre"), false, true, false},
       {"true == long 9", BoolByte(1), Long(9), false, true, false},
-      // The byte 2 is compared as it lies: neither false nor true.
+      // The byte 2 is compared as it lies, on either side: neither false nor true, and equal
+      // to itself. Other handlers on the right read as 0 or 1.
       {"byte 2 > true", BoolByte(2), BoolByte(1), false, false, true},
-      {"true < byte 2 read as true", BoolByte(1), BoolByte(2), false, true, false},
+      {"true < byte 2", BoolByte(1), BoolByte(2), true, false, false},
+      {"byte 2 == byte 2", BoolByte(2), BoolByte(2), false, true, false},
+      {"byte 2 > long 9 read as true", BoolByte(2), Long(9), false, false, true},
+      {"integer 5 < byte 2", OldBool(5), BoolByte(2), true, false, false},
+      {"byte 2 > integer 5 read as true", BoolByte(2), OldBool(5), false, false, true},
       {"integer 5 == true", OldBool(5), BoolByte(1), false, true, false},
       {"integer 0 < integer 5", OldBool(0), OldBool(5), true, false, false},
   };

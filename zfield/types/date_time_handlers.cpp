@@ -30,6 +30,16 @@ bool BoolValueOf(const ZTypeHandler& handler) {
   return value;
 }
 
+uint8_t BoolByteOf(const ZTypeHandler& right) {
+  // A boolean's Get(bool&) answers 0 or 1, never the byte it holds: its integer reading does.
+  if (right.Categorie() == CAT_BOOL) {
+    int64_t stored = 0;
+    right.Get(stored);
+    return static_cast<uint8_t>(stored);
+  }
+  return BoolValueOf(right) ? 1 : 0;
+}
+
 int32_t StepCountOf(const ZTypeHandler& right) {
   int64_t value = 0;
   right.Get(value);

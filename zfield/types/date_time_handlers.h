@@ -35,6 +35,10 @@ sDate DateValueOf(const ZTypeHandler& handler);
 sTime TimeValueOf(const ZTypeHandler& handler);
 ZTimeStamp TimeStampValueOf(const ZTypeHandler& handler);
 bool BoolValueOf(const ZTypeHandler& handler);
+// The byte a boolean comparison reads on the right: a boolean's stored value as its integer
+// reading gives it (a code-19 byte as it lies, 0 or 1 for code 6), any other handler's
+// Get(bool&) as 0 or 1. So a byte 2 compares equal to itself on either side.
+uint8_t BoolByteOf(const ZTypeHandler& right);
 // The count a date or a time moves by when right is added or subtracted: the low 32 bits of
 // right's signed reading, taken as a signed number.
 int32_t StepCountOf(const ZTypeHandler& right);
@@ -265,7 +269,8 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 // ---------------------------------------------------------------------------------------------
 // Booleans (codes 19 and 6). Code 19 keeps its value in one byte and reads that byte as it
 // stands: a byte 2 is not valid, reads as 2 as a number, yet is true as a boolean and "1" as
-// text, and compares with other booleans as the byte 2 (so it equals neither false nor true).
+// text, and compares as the byte 2 on either side (so it equals neither false nor true, but
+// equals itself).
 // Code 6 keeps a 32-bit integer and reads it as 0 or 1; every value is valid. Both store 0 or
 // 1. As text "1" or "0"; another handler is read through its Get(bool&) (a text by
 // BoolFromText, a number as not 0).
@@ -316,13 +321,13 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void operator--() override { Write(Stored() != 1); }
 
   bool operator==(const ZTypeHandler& right) const override {
-    return Stored() == static_cast<uint8_t>(BoolValueOf(right));
+    return Stored() == BoolByteOf(right);
   }
   bool operator<(const ZTypeHandler& right) const override {
-    return Stored() < static_cast<uint8_t>(BoolValueOf(right));
+    return Stored() < BoolByteOf(right);
   }
   bool operator>(const ZTypeHandler& right) const override {
-    return Stored() > static_cast<uint8_t>(BoolValueOf(right));
+    return Stored() > BoolByteOf(right);
   }
 
  private:
