@@ -77,6 +77,27 @@ TEST(Join, ItemsWithTheSeparatorBetweenNeighbours) {
   EXPECT_EQ(text, "alone+alone");
 }
 
+// A join longer than a text can hold leaves the text as it was, like every other operation
+// that would pass the limit. The items share one block, so the list costs little memory.
+TEST(Join, ResultBeyondTheLongestTextLeavesTheTextUnchanged) {
+  const Chaine piece(std::string(32767, 'x').c_str());
+  const struct {
+    uint32_t items;
+    const char* why;
+  } cases[] = {
+      {65536, "65536 x 32767 characters and the separators: exactly INT32_MAX"},
+      {65537, "one more item: past INT32_MAX"},
+      {131072, "twice as many: past 2^32"},
+  };
+  for (const auto& c : cases) {
+    PTableau<Chaine> items;
+    items.InsertAt(0, piece, c.items);
+    Chaine text("previous");
+    text.Join(',', items);
+    EXPECT_EQ(text, "previous") << c.why;
+  }
+}
+
 struct MatchCase {
   const char* text;
   const char* pattern;

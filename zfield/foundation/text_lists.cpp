@@ -21,6 +21,7 @@
 // position can never succeed where that one fails (the following star absorbs the
 // difference). Each star therefore takes its shortest run once, with no backtracking.
 
+#include <cstdint>
 #include <cstring>
 
 #include <zfield/foundation/chaine.h>
@@ -195,10 +196,13 @@ Chaine& Chaine::Join(char sep, const PTableau<Chaine>& items) {
     *this = items[0];
     return *this;
   }
-  int total = static_cast<int>(n - 1);
+  int64_t total = int64_t{n} - 1;
   for (const Chaine& item : items) total += item.Length();
+  // Beyond the longest text SetLength refuses: the text then stays as it was.
+  if (total > INT32_MAX) return *this;
   Chaine joined;
-  joined.SetLength(total);
+  joined.SetLength(static_cast<int>(total));
+  if (joined.Length() != total) return *this;
   char* out = joined.WritableData();
   for (uint32_t i = 0; i < n; ++i) {
     if (i > 0) *out++ = sep;
