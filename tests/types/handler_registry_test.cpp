@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,6 +220,38 @@ TEST(HandlerRegistry, EnumerationGivesEveryBufferHandlerInCodeOrder) {
     EXPECT_EQ(handlers[i]->Type(), kEnumeration[i].type);
     EXPECT_EQ(handlers[i]->Size(), kEnumeration[i].size);
     EXPECT_EQ(handlers[i]->GetBuffer(), nullptr);
+  }
+}
+
+TEST(HandlerRegistry, EveryHandlerComparesEqualToItsDuplicate) {
+  // Whatever its bytes, a value equals a handler sharing them and is neither less nor greater
+  // than it; only a floating NaN compares false. (The null handler compares false with all.)
+  const std::set<int> kLiveObjects = {24, 25, 32, 33, 34, 35, 36, 37, 153, 161};
+  const unsigned char kFills[] = {0x00, 0x01, 0x02, 0x41, 0x7F, 0x80, 0xFF};
+  for (const auto& made : Enumerate()) {
+    const int code = static_cast<int16_t>(made->Type());
+    if (code == TYPE_NONE) continue;
+    for (const unsigned char fill : kFills) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << ", bytes " << int{fill});
+      std::unique_ptr<ZTypeHandler> h(made->Duplicate());
+      h->SetLocalBuffer();
+      if (kLiveObjects.count(code) != 0) {
+        std::unique_ptr<ZTypeHandler> text(CreateValueHandler(TYPE_CHAINE, -1));
+        const char bytes[] = {static_cast<char>(fill), static_cast<char>(fill), 'a'};
+        const Chaine value(bytes, 3);
+        text->Import(&value, sizeof value);
+        h->Set(*text);
+      } else {
+        std::memset(h->GetBuffer(), fill, h->Size());
+      }
+      std::unique_ptr<ZTypeHandler> copy(h->Duplicate());
+      const ZTypeHandler& left = *h;
+      const ZTypeHandler& right = *copy;
+      const bool nan = h->Categorie() == CAT_FLOAT && !h->IsValid();
+      EXPECT_EQ(left == right, !nan);
+      EXPECT_FALSE(left < right);
+      EXPECT_FALSE(left > right);
+    }
   }
 }
 
