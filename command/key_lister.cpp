@@ -12,9 +12,9 @@
 // descending segment is ranged in ascending order too.
 //
 // One line a record: the segment texts (AsChaine) joined by ";", a text segment (generic kind
-// 25) between double quotes with its own quotes doubled, as a record's text form writes
-// fields; two spaces; the key image (the segments' stored forms in key order) in upper-case
-// hexadecimal:
+// 25) between double quotes, escaped so that it stays on its line (AppendQuotedText: texts
+// of a file may hold line breaks); two spaces; the key image (the segments' stored forms in
+// key order) in upper-case hexadecimal:
 //   "CL00052";17/02/2020  434C3030303532001102E407
 
 #include <command/key_lister.h>
@@ -129,18 +129,11 @@ class RecordKeyLister final : public KeyLister {
       if (i > 0) out.push_back(';');
       const ZSegment& segment = value.At(i);
       const Chaine text = segment.AsChaine();
-      if (segment.Generic() != GEN_TEXT) {
+      if (segment.Generic() == GEN_TEXT) {
+        AppendQuotedText(out, View(text), encoder);
+      } else {
         encoder.Append(out, View(text));
-        continue;
       }
-      out.push_back('"');
-      std::string_view rest = View(text);
-      for (size_t quote; (quote = rest.find('"')) != std::string_view::npos; rest.remove_prefix(quote + 1)) {
-        encoder.Append(out, rest.substr(0, quote + 1));
-        out.push_back('"');
-      }
-      encoder.Append(out, rest);
-      out.push_back('"');
     }
     out += "  ";
     image_.resize(value.Export(nullptr, ZFieldSet::kMaxImageSize));
@@ -161,8 +154,9 @@ class RecordKeyLister final : public KeyLister {
 }  // namespace
 
 Status TooManySegmentValues(const char* option, size_t values, const std::string& keyName, size_t segments) {
-  return Status::BadUsage(std::string(option) + " gives " + std::to_string(values) + " values but key " + keyName +
-                          " has " + std::to_string(segments) + (segments == 1 ? " segment" : " segments"));
+  return Status::BadUsage(std::string(option) + " gives " + std::to_string(values) + (values == 1 ? " value" : " values") +
+                          " but key " + keyName + " has " + std::to_string(segments) +
+                          (segments == 1 ? " segment" : " segments"));
 }
 
 std::vector<std::string> SplitSegmentValues(std::string_view text) {

@@ -41,6 +41,31 @@ std::string TextEncoder::Encode(std::string_view cp1252) const {
   return out;
 }
 
+void AppendQuotedText(std::string& out, std::string_view cp1252, const TextEncoder& encoder) {
+  out.push_back('"');
+  size_t start = 0;
+  for (size_t i = 0; i < cp1252.size(); ++i) {
+    const auto c = static_cast<unsigned char>(cp1252[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
+    encoder.Append(out, cp1252.substr(start, i - start));
+    start = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+        out += escape;
+      }
+    }
+  }
+  encoder.Append(out, cp1252.substr(start));
+  out.push_back('"');
+}
+
 bool DecodeUserText(std::string_view text, TextEncoding encoding, std::string& out,
                     std::string& error) {
   if (encoding == TextEncoding::kCp1252) {

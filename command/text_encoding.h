@@ -36,6 +36,11 @@ class TextEncoder {
   std::array<ByteForm, 256> forms_{};
 };
 
+// Appends cp1252 between double quotes in the encoder's encoding, with \" \\ \r \n \t and
+// \xNN for the other control bytes (and DEL), so that any text stays on one line:
+// «dit "oui"» gives "dit \"oui\"".
+void AppendQuotedText(std::string& out, std::string_view cp1252, const TextEncoder& encoder);
+
 // Reads a text given by the user (an argument, a text file) into Windows-1252. UTF-8 input
 // must be valid and hold only characters the code page has; false with a one-line reason in
 // error otherwise ("character U+4E2D has no Windows-1252 form", "byte 0xFF at 3 is not UTF-8").

@@ -18,7 +18,7 @@
 //   empty        no
 //   bytes        D430010000000000
 //
-// Texts are between double quotes with \" \\ \r \n \t and \xNN for the other control bytes.
+// Texts are between double quotes, escaped as AppendQuotedText does.
 // Doubles are their shortest exact form. An object type (Chaine, CString, the blob kinds)
 // holds a live object in its buffer, whose bytes are pointers of this process: the bytes
 // line says so instead of showing them.
@@ -44,31 +44,6 @@ constexpr size_t kLabelWidth = 13;
 
 std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
 
-void AppendQuoted(std::string& out, std::string_view cp1252, const TextEncoder& encoder) {
-  out.push_back('"');
-  size_t start = 0;
-  for (size_t i = 0; i < cp1252.size(); ++i) {
-    const auto c = static_cast<unsigned char>(cp1252[i]);
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
-    encoder.Append(out, cp1252.substr(start, i - start));
-    start = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
-        out += escape;
-      }
-    }
-  }
-  encoder.Append(out, cp1252.substr(start));
-  out.push_back('"');
-}
-
 std::string TypeLabel(int code) {
   const char* name = TypeCodeName(code);
   return std::to_string(code) + " " + (name != nullptr ? name : "(no name)");
@@ -90,7 +65,7 @@ class Report {
   }
   std::string Quoted(std::string_view cp1252) const {
     std::string text;
-    AppendQuoted(text, cp1252, encoder_);
+    AppendQuotedText(text, cp1252, encoder_);
     return text;
   }
   std::string Shown(const Chaine& cp1252) const { return encoder_.Encode(View(cp1252)); }

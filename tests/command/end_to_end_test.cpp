@@ -1,8 +1,14 @@
 // The built command run end to end: on the sample, and on small bad files, each of which must
 // give its one error line and exit status.
 
+#include <command/command_dictionary.h>
 #include <command/embedded_sample.h>
+#include <command/sample_records.h>
+#include <command/table_layout.h>
+#include <command/text_encoding.h>
 #include <zfield/foundation/chaine.h>
+#include <zfield/records/field_set.h>
+#include <zfield/types/type_codes.h>
 #include <zfield/ziradiz/dico.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +20,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +57,8 @@ size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(te
 class CommandTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Timestamps are shown in the machine's zone: the same one on every machine.
+    ::setenv("TZ", "UTC", 1);
     std::string pattern = testing::TempDir() + "zfield_command_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = new std::string(pattern);
@@ -125,6 +137,11 @@ TEST_F(CommandTest, BadInputGivesOneLineAndItsStatus) {
             R"({"format":"ziradiz/1","tables":[{"name":"NOTES","variables":[)"
             R"({"name":"ID","type":1,"length":4,"offset":0},{"name":"MEMO","type":33,"length":16,"offset":4}]}]})");
   WriteFile(Dir() + "/any.dat", std::string(20, 'a'));
+  // Key 0 has one segment without a name, so its description has none: the physical order.
+  WriteFile(Dir() + "/physical.json",
+            R"({"format":"ziradiz/1","tables":[{"name":"T","variables":[{"name":"ID","type":1,"length":4,"offset":0}],)"
+            R"("keys":[{"name":"PHYSICAL","number":0,"segments":[{"kind":22,"offset":0,"length":4,"type":1}]}]}]})");
+  WriteFile(Dir() + "/two.dat", std::string("\x01\0\0\0\x02\0\0\0", 8));
 
   const std::vector<BadCase> cases = {
       {"unreadable file", {"dump", "--table", "CLIENT", "--format", "hex", "{d}/missing.dat"}, 1,
@@ -143,6 +160,28 @@ TEST_F(CommandTest, BadInputGivesOneLineAndItsStatus) {
        "zfield: --to gives 3 values but key 1 BY_CLIENT_DATE has 2 segments"},
       {"--exclusive-from alone", {"keys", "--table", "CLIENT", "--key", "0", "--exclusive-from"}, 2,
        "zfield: --exclusive-from needs --from"},
+      {"--exclusive-from with --to only", {"keys", "--table", "CLIENT", "--key", "0", "--to", "A", "--exclusive-from"}, 2,
+       "zfield: --exclusive-from needs --from"},
+      {"--exclusive-to alone", {"keys", "--table", "CLIENT", "--key", "0", "--exclusive-to"}, 2,
+       "zfield: --exclusive-to needs --to"},
+      {"a bound that is no number", {"keys", "--table", "ORDERS", "--key", "0", "--from", "abc"}, 2,
+       "zfield: --from: abc is no value of segment ORDER_NO of key 0 BY_NUMBER"},
+      {"a bound date that does not exist", {"keys", "--table", "ORDERS", "--key", "1", "--to", "CL00001,31/02/2021"}, 2,
+       "zfield: --to: 31/02/2021 is no value of segment ORDER_DATE of key 1 BY_CLIENT_DATE"},
+      {"a key of no segments", {"--dict", "{d}/physical.json", "keys", "--key", "0", "{d}/two.dat"}, 2,
+       "zfield: key 0 PHYSICAL has no segments: it stands for the file's physical order"},
+      {"bounds on a key of no segments", {"--dict", "{d}/physical.json", "keys", "--key", "PHYSICAL", "--from", "1", "{d}/two.dat"},
+       2, "zfield: --from gives 1 value but key 0 PHYSICAL has 0 segments"},
+      {"keys of a stored object", {"--dict", "{d}/memo.json", "keys", "--key", "0", "{d}/any.dat"}, 2,
+       "zfield: table NOTES has no key 0 (it has no keys)"},
+      {"JSONL of every table", {"dump", "--format", "jsonl"}, 2,
+       "zfield: dump --format jsonl writes one table: name it with --table (known tables: CLIENT, ORDERS, ORDER_LINE)"},
+      {"a partial record in CSV", {"dump", "--table", "CLIENT", "--format", "csv", "{d}/partial.dat"}, 1,
+       "zfield: {d}/partial.dat: offset 546: partial record of 5 bytes (the record length is 273)", false, 1},
+      {"a bad sequential record in keys", {"keys", "--table", "ORDERS", "--key", "0", "{d}/crlf.seq"}, 1,
+       "zfield: {d}/crlf.seq: record 3 at offset 256: missing CR LF after the record", false, 2},
+      {"a bad sequential record in JSONL", {"dump", "--table", "ORDERS", "--format", "jsonl", "{d}/nan.seq"}, 1,
+       "zfield: {d}/nan.seq: record 3 at offset 256: length is not a number", false, 2},
       {"raw partial record", {"dump", "--table", "CLIENT", "--format", "hex", "{d}/partial.dat"}, 1,
        "zfield: {d}/partial.dat: offset 546: partial record of 5 bytes (the record length is 273)"},
       {"length not a number", {"dump", "--table", "ORDERS", "--format", "hex", "{d}/nan.seq"}, 1,
@@ -179,6 +218,9 @@ TEST_F(CommandTest, BadInputGivesOneLineAndItsStatus) {
       {"--size of a number", {"value", "TYPE_LONG", "1", "--size", "4"}, 2,
        "zfield: --size sets the length of a character field; TYPE_LONG has a size of its own"},
       {"--size out of range", {"value", "0", "x", "--size", "0"}, 2, "zfield: --size 0 is outside 1 to 32767"},
+      {"--size too large", {"value", "TYPE_STR", "x", "--size", "40000"}, 2, "zfield: --size 40000 is outside 1 to 32767"},
+      {"a value text without Windows-1252 form", {"value", "25", "\xE4\xB8\xAD"}, 2,
+       "zfield: TEXT: character U+4E2D has no Windows-1252 form"},
       {"unreadable RTF", {"rtf", "{d}/missing.rtf"}, 1, "zfield: cannot read {d}/missing.rtf: No such file or directory"},
       {"describe of two tables", {"--table", "CLIENT", "describe", "ORDERS"}, 2,
        "zfield: describe names two tables: ORDERS and --table CLIENT"},
@@ -384,6 +426,374 @@ TEST_F(CommandTest, DescribeJsonIsOneDocument) {
   EXPECT_EQ(client["links"][0]["header"], "Commandes du client");
   const Outcome all = Exec({"describe", "--json"});
   EXPECT_EQ(nlohmann::json::parse(all.out).size(), 3u);
+}
+
+// The sample's records of one table, generated and bound in this process to the library's
+// fields, to hold the command's output against.
+class SampleTable {
+ public:
+  explicit SampleTable(const char* name) {
+    EXPECT_TRUE(CommandDictionary::Load(std::nullopt, encoder_, dictionary_).IsOk());
+    Status status;
+    const DRubricTable* table = dictionary_.FindTable(name, status);
+    std::string error;
+    EXPECT_TRUE(table != nullptr && TableLayout::Build(*table, layout_, error)) << error;
+    records_ = std::make_unique<SampleRecords>(layout_);
+    mapped_.assign(layout_.MappedLength(), 0);
+    EXPECT_TRUE(fields_.Attach(layout_.Table(), mapped_.data(), 0, 0, false));
+  }
+
+  uint32_t Count() const { return records_->Count(); }
+  // Record i in the bound buffer; its bytes.
+  const unsigned char* Load(uint32_t i) {
+    records_->Fill(i, mapped_.data());
+    return mapped_.data();
+  }
+  const ZFieldSet& Fields() const { return fields_; }
+
+ private:
+  TextEncoder encoder_{TextEncoding::kUtf8};
+  CommandDictionary dictionary_;
+  TableLayout layout_;
+  std::unique_ptr<SampleRecords> records_;
+  std::vector<unsigned char> mapped_;
+  ZFieldSet fields_;
+};
+
+std::string Text(const Chaine& text) { return std::string(text.Data(), static_cast<size_t>(text.Length())); }
+
+std::string Cp1252(const std::string& utf8) {
+  std::string out, error;
+  EXPECT_TRUE(DecodeUserText(utf8, TextEncoding::kUtf8, out, error)) << error;
+  return out;
+}
+
+// Rows of RFC 4180 CSV: fields between commas, quoted ones with doubled quotes, rows ended by
+// CR LF. A malformed text gives no rows.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row(1);
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '"' && row.back().empty()) {
+      for (++i;; ++i) {
+        if (i >= text.size()) return {};
+        if (text[i] == '"') {
+          if (i + 1 < text.size() && text[i + 1] == '"') {
+            row.back().push_back('"');
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        } else {
+          row.back().push_back(text[i]);
+        }
+      }
+    } else if (text[i] == ',') {
+      row.emplace_back();
+      ++i;
+    } else if (text.compare(i, 2, "\r\n") == 0) {
+      rows.push_back(std::move(row));
+      row.assign(1, std::string());
+      i += 2;
+    } else if (text[i] == '\r' || text[i] == '\n' || text[i] == '"') {
+      return {};  // a bare line break or quote outside quotes
+    } else {
+      row.back().push_back(text[i++]);
+    }
+  }
+  if (row.size() != 1 || !row[0].empty()) return {};  // the last row has no CR LF
+  return rows;
+}
+
+TEST_F(CommandTest, DumpCsvHoldsEveryFieldsText) {
+  for (const char* name : {"CLIENT", "ORDERS", "ORDER_LINE"}) {
+    SampleTable sample(name);
+    const Outcome run = Exec({"dump", "--table", name, "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), sample.Count() + 1) << name << ": CSV that does not parse, or rows missing";
+    std::vector<std::string> header;
+    for (uint32_t i = 0; i < sample.Fields().Size(); ++i) header.push_back(Text(sample.Fields().At(static_cast<uint16_t>(i)).Name()));
+    EXPECT_EQ(rows[0], header) << name << ": the field names in dictionary order";
+    for (uint32_t r = 0; r < sample.Count(); ++r) {
+      sample.Load(r);
+      ASSERT_EQ(rows[r + 1].size(), header.size()) << name << " record " << r;
+      for (size_t f = 0; f < header.size(); ++f) {
+        EXPECT_EQ(Cp1252(rows[r + 1][f]), Text(sample.Fields().At(static_cast<uint16_t>(f)).AsChaine()))
+            << name << " record " << r << " field " << header[f];
+      }
+    }
+    // The same records from the sample's files, and the bytes as they stand in Windows-1252.
+    const Outcome fromFile = Exec({"--dict", Sample("business.json"), "dump", "--format", "csv", Sample(std::string(name) + ".seq")});
+    EXPECT_EQ(fromFile.out, run.out) << name;
+    const Outcome cp1252 = Exec({"--encoding", "cp1252", "dump", "--table", name, "--format", "csv"});
+    const auto raw = ParseCsv(cp1252.out);
+    ASSERT_EQ(raw.size(), rows.size());
+    for (size_t r = 1; r < raw.size(); ++r) {
+      for (size_t f = 0; f < raw[r].size(); ++f) EXPECT_EQ(raw[r][f], Cp1252(rows[r][f])) << name << " row " << r;
+    }
+  }
+}
+
+TEST_F(CommandTest, DumpTextIsEachRecordsAsText) {
+  for (const char* name : {"CLIENT", "ORDER_LINE"}) {
+    SampleTable sample(name);
+    std::string expected;
+    const TextEncoder utf8(TextEncoding::kUtf8);
+    for (uint32_t r = 0; r < sample.Count(); ++r) {
+      sample.Load(r);
+      expected += utf8.Encode(Text(sample.Fields().AsText())) + "\n";
+    }
+    const Outcome run = Exec({"dump", "--table", name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected) << name;
+  }
+  // A text with its double quotes doubled, as the record's text form writes it.
+  const Outcome run = Exec({"dump", "--table", "CLIENT"});
+  EXPECT_NE(run.out.find("\"Boulangerie \"\"Au Bon Pain\"\"\""), std::string::npos);
+  const Outcome all = Exec({"dump"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.rfind("[CLIENT]\n" + run.out.substr(0, run.out.find('\n') + 1), 0), 0u);
+  EXPECT_NE(all.out.find("\n[ORDERS]\n"), std::string::npos);
+  EXPECT_NE(all.out.find("\n[ORDER_LINE]\n"), std::string::npos);
+}
+
+TEST_F(CommandTest, DumpJsonlGivesNumbersByKind) {
+  for (const char* name : {"CLIENT", "ORDERS", "ORDER_LINE"}) {
+    SampleTable sample(name);
+    const Outcome run = Exec({"dump", "--table", name, "--format", "jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    uint32_t r = 0;
+    for (std::string line; std::getline(lines, line); ++r) {
+      ASSERT_LT(r, sample.Count());
+      sample.Load(r);
+      const nlohmann::ordered_json object = nlohmann::ordered_json::parse(line);
+      ASSERT_EQ(object.size(), sample.Fields().Size()) << line;
+      uint16_t f = 0;
+      for (const auto& [key, value] : object.items()) {
+        const ZField& field = sample.Fields().At(f++);
+        const std::string where = std::string(name) + " record " + std::to_string(r) + " " + key;
+        ASSERT_EQ(key, Text(field.Name())) << where << ": members in dictionary order";
+        switch (field.Categorie()) {
+          case CAT_INTEGER:
+            ASSERT_TRUE(value.is_number_integer()) << where;
+            EXPECT_EQ(value.get<int64_t>(), field.AsInt64()) << where;
+            break;
+          case CAT_UNSIGNED:
+            ASSERT_TRUE(value.is_number_unsigned()) << where;
+            EXPECT_EQ(value.get<uint64_t>(), field.AsUInt64()) << where;
+            break;
+          case CAT_FLOAT:
+            if (!std::isfinite(field.AsDouble())) {
+              EXPECT_TRUE(value.is_null()) << where;
+            } else if (field.Type() == static_cast<uint16_t>(TYPE_FLOAT)) {
+              EXPECT_EQ(static_cast<float>(value.get<double>()), static_cast<float>(field.AsDouble())) << where;
+            } else {
+              EXPECT_EQ(value.get<double>(), field.AsDouble()) << where;
+            }
+            break;
+          case CAT_DECIMAL: {
+            // The stored count itself, which a conversion through the currency may cut
+            // (a decimal64 keeps seven places, the currency four).
+            ASSERT_TRUE(value.is_number()) << where;
+            int64_t count = 0;
+            field.Export(&count, field.Size(), 0);
+            if (field.Size() == 4) count = static_cast<int32_t>(count);
+            const int places = field.Type() == static_cast<uint16_t>(TYPE_DECIMAL32)   ? 3
+                               : field.Type() == static_cast<uint16_t>(TYPE_DECIMAL64) ? 7
+                                                                                       : 4;
+            const double expected = static_cast<double>(count) / std::pow(10.0, places);
+            EXPECT_NEAR(value.get<double>(), expected, std::fabs(expected) * 1e-15) << where;
+            break;
+          }
+          case CAT_BOOL:
+            ASSERT_TRUE(value.is_boolean()) << where;
+            EXPECT_EQ(value.get<bool>(), field.AsBool()) << where;
+            break;
+          default:
+            ASSERT_TRUE(value.is_string()) << where;
+            EXPECT_EQ(Cp1252(value.get<std::string>()), Text(field.AsChaine())) << where;
+        }
+      }
+    }
+    EXPECT_EQ(r, sample.Count()) << name;
+  }
+  // Exact decimals: three, seven and four places as the stored counts hold them.
+  const Outcome lines = Exec({"dump", "--table", "ORDER_LINE", "--format", "jsonl"});
+  const std::string first = lines.out.substr(0, lines.out.find('\n'));
+  SampleTable sample("ORDER_LINE");
+  const unsigned char* record = sample.Load(0);
+  int32_t discount = 0;
+  std::memcpy(&discount, record + 70, 4);
+  EXPECT_NE(first.find("\"DISCOUNT\":" + std::to_string(discount / 1000) + "."), std::string::npos) << first;
+}
+
+std::string Hex(const unsigned char* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (size_t i = 0; i < count; ++i) {
+    hex.push_back(kDigits[bytes[i] >> 4]);
+    hex.push_back(kDigits[bytes[i] & 15]);
+  }
+  return hex;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(CommandTest, KeysGiveSegmentTextsAndTheKeyImage) {
+  // CLIENT key 0 is CODE (8 bytes at 0); ORDERS key 1 is CLIENT_CODE (8 bytes at 4) then the
+  // descending ORDER_DATE (4 bytes at 23): the image is those bytes, as stored.
+  SampleTable clients("CLIENT");
+  const std::vector<std::string> byCode = LinesOf(Exec({"keys", "--table", "CLIENT", "--key", "0"}).out);
+  ASSERT_EQ(byCode.size(), clients.Count());
+  for (uint32_t r = 0; r < clients.Count(); ++r) {
+    const unsigned char* record = clients.Load(r);
+    const std::string code(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), 8));
+    EXPECT_EQ(byCode[r], "\"" + code + "\"  " + Hex(record, 8)) << r;
+  }
+  SampleTable orders("ORDERS");
+  const Outcome byClientDate = Exec({"keys", "--table", "ORDERS", "--key", "BY_CLIENT_DATE"});
+  ASSERT_EQ(byClientDate.status, 0) << byClientDate.err;
+  const std::vector<std::string> lines = LinesOf(byClientDate.out);
+  ASSERT_EQ(lines.size(), orders.Count());
+  for (uint32_t r = 0; r < orders.Count(); ++r) {
+    const unsigned char* record = orders.Load(r);
+    const std::string image = Hex(record + 4, 8) + Hex(record + 23, 4);
+    EXPECT_EQ(lines[r].substr(lines[r].size() - image.size()), image) << r;
+    EXPECT_EQ(lines[r].substr(0, 10), "\"" + std::string(reinterpret_cast<const char*>(record + 4), 7) + "\";") << r;
+  }
+  // A key of three segments read by extraction: the first 4 bytes of REFERENCE, then 6 bytes
+  // at record offset 17, cut across REFERENCE and ORDER_DATE.
+  const std::vector<std::string> byYear = LinesOf(Exec({"keys", "--table", "ORDERS", "--key", "2"}).out);
+  ASSERT_EQ(byYear.size(), orders.Count());
+  for (uint32_t r = 0; r < orders.Count(); ++r) {
+    const unsigned char* record = orders.Load(r);
+    EXPECT_EQ(byYear[r].substr(byYear[r].rfind(" ") + 1), Hex(record + 12, 4) + Hex(record + 17, 6)) << r;
+  }
+}
+
+// A date in the order dates compare: its four stored bytes as a signed 32-bit integer, so a
+// year from 32768 on comes before every smaller one.
+constexpr int32_t DateOrder(int year, int month, int day) {
+  return static_cast<int32_t>(static_cast<uint32_t>(year) << 16 | static_cast<uint32_t>(month) << 8 |
+                              static_cast<uint32_t>(day));
+}
+
+// A key line's first segment text and its date image (day, month, 16-bit year).
+struct KeyLine {
+  std::string code;
+  int32_t date = 0;
+};
+
+KeyLine ReadKeyLine(const std::string& line) {
+  KeyLine key;
+  key.code = line.substr(1, line.find('"', 1) - 1);
+  const std::string hex = line.substr(line.rfind(' ') + 1);
+  const auto byte = [&](size_t at) { return std::stoi(hex.substr(at * 2, 2), nullptr, 16); };
+  if (hex.size() == 24) key.date = DateOrder(byte(10) + byte(11) * 256, byte(9), byte(8));
+  return key;
+}
+
+struct RangeCase {
+  std::vector<std::string> args;
+  std::function<bool(const KeyLine&)> inside;
+};
+
+TEST_F(CommandTest, KeyRangesSelectTheRecordsInside) {
+  const std::vector<std::string> allClients = LinesOf(Exec({"keys", "--table", "CLIENT", "--key", "0"}).out);
+  const std::vector<std::string> allOrders = LinesOf(Exec({"keys", "--table", "ORDERS", "--key", "1"}).out);
+  const std::vector<RangeCase> cases = {
+      {{"--table", "CLIENT", "--key", "0", "--from", "CL00010", "--to", "CL00013"},
+       [](const KeyLine& k) { return k.code >= "CL00010" && k.code <= "CL00013"; }},
+      {{"--table", "CLIENT", "--key", "0", "--from", "CL00010", "--to", "CL00013", "--exclusive-from", "--exclusive-to"},
+       [](const KeyLine& k) { return k.code > "CL00010" && k.code < "CL00013"; }},
+      {{"--table", "CLIENT", "--key", "0", "--from", "CL00295"}, [](const KeyLine& k) { return k.code >= "CL00295"; }},
+      {{"--table", "CLIENT", "--key", "0", "--to", "CL00003", "--exclusive-to"},
+       [](const KeyLine& k) { return k.code < "CL00003"; }},
+      {{"--table", "CLIENT", "--key", "0", "--from", "ZZ"}, [](const KeyLine&) { return false; }},
+      // One value on a key of two segments: every key starting with it, whatever its date.
+      {{"--table", "ORDERS", "--key", "1", "--from", "CL00104", "--to", "CL00104"},
+       [](const KeyLine& k) { return k.code == "CL00104"; }},
+      // The descending date is ranged in ascending order, as every copy of a key compares.
+      {{"--table", "ORDERS", "--key", "1", "--from", "CL00104,01/01/2010", "--to", "CL00104,31/12/2030"},
+       [](const KeyLine& k) {
+         return k.code == "CL00104" && k.date >= DateOrder(2010, 1, 1) && k.date <= DateOrder(2030, 12, 31);
+       }},
+      {{"--table", "ORDERS", "--key", "1", "--from", "CL00104,09/09/2015", "--to", "CL00105,01/01/2000", "--exclusive-from"},
+       [](const KeyLine& k) {
+         return (k.code == "CL00104" && k.date > DateOrder(2015, 9, 9)) ||
+                (k.code == "CL00105" && k.date <= DateOrder(2000, 1, 1));
+       }},
+  };
+  for (const RangeCase& c : cases) {
+    std::vector<std::string> args = {"keys"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Exec(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> expected;
+    for (const std::string& line : c.args[1] == "CLIENT" ? allClients : allOrders) {
+      if (c.inside(ReadKeyLine(line))) expected.push_back(line);
+    }
+    EXPECT_EQ(LinesOf(run.out), expected) << testing::PrintToString(c.args);
+  }
+  // The bounds are the ones asked for: the range is not empty by accident.
+  const Outcome some = Exec({"keys", "--table", "ORDERS", "--key", "1", "--from", "CL00104", "--to", "CL00104"});
+  EXPECT_GE(LinesOf(some.out).size(), 2u);
+}
+
+struct ValueCase {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> lines;  // label -> the rest of its line
+};
+
+TEST_F(CommandTest, ValueShowsEveryReading) {
+  const std::vector<ValueCase> cases = {
+      {{"currency", "12,5"},
+       {{"type", "29 TYPE_CURRENCY, 8 bytes"}, {"AsChaine", "\"12.5000\""}, {"AsInt64", "12"}, {"AsDouble", "12.5"},
+        {"AsDecimal", "12.5000"}, {"AsBool", "true"}, {"valid", "yes"}, {"empty", "no"}, {"bytes", "48E8010000000000"}}},
+      {{"TYPE_DATE", "31/02/2024"},
+       {{"AsChaine", "\"31/02/2024\""}, {"AsDate", "31/02/2024  (day 31, month 2, year 2024)"}, {"valid", "no"},
+        {"bytes", "1F02E807"}}},
+      {{"5", "14:30:05"},
+       {{"AsChaine", "\"14:30\""}, {"AsTime", "14:30:05  (hour 14, minute 30, second 5, hundredths 0)"}, {"AsInt64", "52205"},
+        {"bytes", "00051E0E"}}},
+      {{"timestamp", "2003-01-15T14:30:05+01:00"},
+       {{"AsChaine", "\"15/01/2003 13:30:05\""}, {"AsTimeStamp", "15/01/2003 13:30:05  (ticks 631782342050000000)"},
+        {"AsDate", "15/01/2003  (day 15, month 1, year 2003)"}}},
+      {{"long", "-12"}, {{"AsInt64", "-12"}, {"AsDecimal", "-12.0000"}, {"bytes", "F4FFFFFF"}}},
+      {{"double", "1e400"}, {{"AsDouble", "inf"}, {"AsChaine", "\"+++\""}, {"bytes", "000000000000F07F"}}},
+      {{"bool", "oui"}, {{"type", "19 TYPE_BOOL, 1 bytes"}, {"AsBool", "true"}, {"bytes", "01"}}},
+      // A fixed character field keeps its zero bytes; the zero-terminated one stops at the first.
+      {{"str", "abc", "--size", "5"}, {{"type", "7 TYPE_STR, 5 bytes"}, {"AsChaine", "\"abc\\x00\\x00\""}, {"bytes", "6162630000"}}},
+      {{"zstring", "abcdefg", "--size", "5"}, {{"AsChaine", "\"abcd\""}, {"bytes", "6162636400"}}},
+      {{"TYPE_AUTRE", "x", "--size", "3"}, {{"type", "0 TYPE_ZSTRING, 3 bytes (the handler of 9 TYPE_AUTRE)"}}},
+      {{"character", "\t"}, {{"AsChaine", "\"0x09\""}, {"bytes", "09"}}},
+      {{"25", "caf\xC3\xA9 \"x\""}, {{"text", "\"caf\xC3\xA9 \\\"x\\\"\""}, {"AsInt64", "0"}, {"empty", "no"},
+                                     {"bytes", "a live Chaine object of " + std::to_string(sizeof(Chaine)) + " bytes, not a stored form"}}},
+      {{"--encoding", "cp1252", "value", "25", "caf\xE9"}, {{"AsChaine", "\"caf\xE9\""}}},
+      {{"blobtext", ""}, {{"empty", "yes"}, {"AsChaine", "\"\""}}},
+  };
+  for (const ValueCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "value") == args.end()) args.insert(args.begin(), "value");
+    const Outcome run = Exec(args);
+    ASSERT_EQ(run.status, 0) << testing::PrintToString(c.args) << ": " << run.err;
+    std::map<std::string, std::string> shown;
+    for (const std::string& line : LinesOf(run.out)) {
+      const size_t space = line.find(' ');
+      shown[line.substr(0, space)] = line.substr(line.find_first_not_of(' ', space));
+    }
+    EXPECT_EQ(shown.size(), 13u) << run.out;
+    for (const auto& [label, rest] : c.lines) EXPECT_EQ(shown[label], rest) << testing::PrintToString(c.args) << " " << label;
+  }
 }
 
 }  // namespace

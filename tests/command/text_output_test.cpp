@@ -77,6 +77,30 @@ TEST(DecodeUserText, Utf8MustConvertToWindows1252) {
   EXPECT_EQ(out, "ab\xFF");
 }
 
+TEST(QuotedText, StaysOnOneLine) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+  };
+  const std::vector<Case> cases = {
+      {"", "\"\""},
+      {"plain", "\"plain\""},
+      {"dit \"oui\"", "\"dit \\\"oui\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"l1\r\nl2\tx", "\"l1\\r\\nl2\\tx\""},
+      {std::string("z\0\x1A\x7F", 4), "\"z\\x00\\x1A\\x7F\""},
+      {"caf\xE9 \x80", "\"caf\xC3\xA9 \xE2\x82\xAC\""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendQuotedText(out, c.text, kUtf8);
+    EXPECT_EQ(out, c.quoted) << c.text;
+  }
+  std::string raw;
+  AppendQuotedText(raw, "caf\xE9", kCp1252);
+  EXPECT_EQ(raw, "\"caf\xE9\"");
+}
+
 struct CsvCase {
   std::string field;
   std::string written;
@@ -95,6 +119,8 @@ TEST(CsvWriter, QuotesOnlyWhatRfc4180Asks) {
       {"lf\n", "\"lf\n\""},
       {"cr\r", "\"cr\r\""},
       {"caf\xE9, cr\xE8me", "\"caf\xC3\xA9, cr\xC3\xA8me\""},
+      {"caf\xE9", "caf\xC3\xA9"},
+      {"\x80 \"x\"", "\"\xE2\x82\xAC \"\"x\"\"\""},
   };
   for (const CsvCase& c : cases) {
     std::string out;
@@ -161,6 +187,9 @@ TEST(JsonWriter, NumbersAreJsonNumbersOrNull) {
       {[](JsonWriter& w) { w.Double(1e300); }, "1e+300"},
       {[](JsonWriter& w) { w.Double(std::numeric_limits<double>::quiet_NaN()); }, "null"},
       {[](JsonWriter& w) { w.Double(-std::numeric_limits<double>::infinity()); }, "null"},
+      {[](JsonWriter& w) { w.Float(0.1f); }, "0.1"},
+      {[](JsonWriter& w) { w.Float(-3.4028235e38f); }, "-3.4028235e+38"},
+      {[](JsonWriter& w) { w.Float(std::numeric_limits<float>::quiet_NaN()); }, "null"},
       {[](JsonWriter& w) { w.Decimal(12345678, 4); }, "1234.5678"},
       {[](JsonWriter& w) { w.Decimal(-12345, 4); }, "-1.2345"},
       {[](JsonWriter& w) { w.Decimal(50, 3); }, "0.05"},
