@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dico_fixture.h"
@@ -280,6 +283,34 @@ TEST_F(KeyDescTest, LinkKindsAndUsability) {
   EXPECT_EQ(notALink.id.Accel(), 0u);
   EXPECT_EQ(ZLinkDesc().kind, 2);
   EXPECT_EQ(ZLinkDesc().key.keyNumber, -1);
+}
+
+TEST_F(KeyDescTest, OnlyTheLinkWaitsForTheDictionaryLock) {
+  DDicoHandler* handler = dico_->GetHandler();
+  handler->Lock(1);
+  // Keys and segments are read without the lock, even while another thread holds it.
+  std::atomic<bool> keyDone{false};
+  std::thread keyReader([&] {
+    const ZKeyDesc key(TKey(0));
+    keyDone = key.segments.GetSize() == 7u;
+  });
+  for (int i = 0; i < 500 && !keyDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(keyDone) << "the key did not wait for the lock";
+  if (!keyDone) handler->UnLock(1);  // let a waiting reader finish rather than hang
+  keyReader.join();
+  if (!keyDone) handler->Lock(1);
+  // A link walks its segments under the lock.
+  std::atomic<bool> linkDone{false};
+  std::thread linkReader([&] {
+    const ZLinkDesc link(TLink("TO_U"));
+    linkDone = link.IsOk();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(linkDone) << "the link waits for the lock";
+  handler->UnLock(1);
+  linkReader.join();
+  EXPECT_TRUE(linkDone);
+  EXPECT_FALSE(handler->IsLockedByCaller());
 }
 
 }  // namespace
