@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -287,6 +288,30 @@ TEST(Extract, ImageIsTheValuesImagesInOrder) {
   EXPECT_EQ(Text(back[1].AsChaine()), "56gh");
   EXPECT_TRUE(back.Import(nullptr, 8));
   EXPECT_EQ(Text(back[0].AsChaine()), "1234");
+}
+
+// A text object cut by the skip is written as zero bytes over its own slice only: what follows
+// is the next value's image, and nothing past the image is touched.
+TEST(Extract, ACutObjectValueWritesOnlyItsOwnSlice) {
+  ZExtract extract;
+  extract.AddHandler(ZVariant(Chaine("object")));
+  extract.AddHandler(ZVariant(int32_t{0x04030201}));
+  const uint32_t object = sizeof(Chaine);
+  struct Case {
+    uint32_t size;
+    uint32_t skip;
+  };
+  for (const Case& c : {Case{64, 1}, Case{64, object - 2}, Case{object + 1, 3}}) {
+    std::vector<unsigned char> destination(64, 0xEE);
+    EXPECT_TRUE(extract.Export(destination.data(), c.size, c.skip));
+    const uint32_t cut = object - c.skip;
+    const uint32_t image = std::min(c.size, cut + 4);
+    std::vector<unsigned char> expected(64, 0xEE);
+    std::fill(expected.begin(), expected.begin() + cut, 0);
+    const unsigned char number[] = {1, 2, 3, 4};
+    std::copy(number, number + (image - cut), expected.begin() + cut);
+    EXPECT_EQ(destination, expected) << c.size << " " << c.skip;
+  }
 }
 
 TEST(Extract, RecordsTakeTheExtractsValues) {

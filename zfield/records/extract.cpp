@@ -120,7 +120,11 @@ bool ZExtract::Export(void* dst, uint32_t size, uint32_t skip) const {
       continue;
     }
     if (out != nullptr) {
-      value.Export(out + w, ExchangeLength(size - w), static_cast<uint16_t>(skip));
+      // At most the value's own slice: a cut object value writes zero bytes for as many
+      // bytes as it is asked, which must not run over the values after it or past the image.
+      const uint32_t slice = s - skip;
+      value.Export(out + w, ExchangeLength(size - w < slice ? size - w : slice),
+                   static_cast<uint16_t>(skip));
     }
     w += s - skip;
     skip = 0;
