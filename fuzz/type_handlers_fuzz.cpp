@@ -101,7 +101,7 @@ class Subject {
           built_ = true;
         } else {
           const std::vector<uint8_t> bytes = in.ConsumeBytes<uint8_t>(handler_->Size());
-          std::memcpy(storage_.bytes, bytes.data(), bytes.size());
+          if (!bytes.empty()) std::memcpy(storage_.bytes, bytes.data(), bytes.size());
         }
         handler_->SetBuffer(storage_.bytes);
         break;

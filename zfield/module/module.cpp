@@ -38,13 +38,13 @@ class LibraryModule {
     BuildLineBreakText();
     ModuleExitList::Add(&ReleaseLineBreakText);
 
-    // Date and time name tables.
-    BuildDateNames();
-    ModuleExitList::Add(&DestroyDateNames);
-
     // RTF constant texts.
     BuildRtfConstantTexts();
     ModuleExitList::Add(&DestroyRtfConstantTexts);
+
+    // Date and time name tables.
+    BuildDateNames();
+    ModuleExitList::Add(&DestroyDateNames);
 
     // Cursor-description keywords.
     BuildDescriptionKeywords();
