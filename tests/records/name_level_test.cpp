@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,50 @@ TEST(NameLevel, CopiesAreDeep) {
   ASSERT_TRUE(tree.Build(Names({"A\xBB" "B.X", "A.Y"})));
   tree = tree.GetSubLevel().GetValue(0);
   EXPECT_EQ(Shape(tree), "B{X}");
+}
+
+// The levels a name passes through, counted down the first sub-level of each level.
+uint32_t Depth(const ZNameLevel& level) {
+  uint32_t depth = 0;
+  for (const ZNameLevel* at = &level; at->GetSubLevel().GetSize() > 0; ++depth) {
+    at = &at->GetSubLevel().GetValue(0);
+  }
+  return depth;
+}
+
+// A full name of a field n levels down: L\xBBL\xBB ... L.x.
+std::string Nested(uint32_t levels) {
+  std::string name = "L";
+  for (uint32_t i = 1; i < levels; ++i) name += "\xBBL";
+  return name + ".x";
+}
+
+TEST(NameLevel, NamesNestedPastTheLevelLimitAreRefused) {
+  const uint32_t most = ZNameLevel::kMaxLevels;
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    bool built;
+    uint32_t depth;  // below the root
+  };
+  const Case cases[] = {
+      // A common first level is the root itself: the levels below it are one fewer.
+      {"at the limit, common first level", {Nested(most)}, true, most - 1},
+      {"at the limit, several first levels", {Nested(most), "z.y"}, true, most},
+      {"one level too many", {Nested(most + 1), "z.y"}, false, most},
+      // Deep enough to exhaust the stack if it were followed down.
+      {"far too deep", {Nested(100000), "z.y"}, false, most},
+  };
+  for (const Case& c : cases) {
+    ZNameLevel root;
+    EXPECT_EQ(root.Build(Names(c.names)), c.built) << c.what;
+    EXPECT_EQ(Depth(root), c.depth) << c.what;
+    // A refused build stops at the first group that failed: z comes after L and is not built.
+    EXPECT_EQ(root.GetSubLevel().LookupValue("z") != nullptr, c.built && c.names.size() > 1)
+        << c.what;
+    const ZNameLevel copy(root);
+    EXPECT_EQ(Depth(copy), c.depth) << c.what;
+  }
 }
 
 }  // namespace

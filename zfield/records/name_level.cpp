@@ -37,17 +37,18 @@ bool ZNameLevel::iSplitFirstLevel(const Chaine& name, Chaine& level, Chaine& res
   return true;
 }
 
-bool ZNameLevel::iBuildGroups(const Groups& groups) {
+bool ZNameLevel::iBuildGroups(const Groups& groups, uint32_t depth) {
+  if (groups.GetSize() > 0 && depth >= kMaxLevels) return false;
   bool built = true;
   for (uint32_t i = 0; i < groups.GetSize() && built; ++i) {
     ZNameLevel& sublevel = (*sublevels_)[groups.GetKey(i)];
     sublevel.name_ = groups.GetKey(i);
-    built = sublevel.iBuild(groups.GetValue(i));
+    built = sublevel.iBuild(groups.GetValue(i), depth + 1);
   }
   return built;
 }
 
-bool ZNameLevel::iBuild(const PTableau<Chaine>& names) {
+bool ZNameLevel::iBuild(const PTableau<Chaine>& names, uint32_t depth) {
   Groups groups;
   Chaine level;
   Chaine rest;
@@ -58,7 +59,7 @@ bool ZNameLevel::iBuild(const PTableau<Chaine>& names) {
       fields_.Add(name);
     }
   }
-  return iBuildGroups(groups);
+  return iBuildGroups(groups, depth);
 }
 
 bool ZNameLevel::Build(const PTableau<Chaine>& names) {
@@ -76,10 +77,10 @@ bool ZNameLevel::Build(const PTableau<Chaine>& names) {
   }
   if (groups.GetSize() == 1) {
     name_ = groups.GetKey(0);
-    return iBuild(groups.GetValue(0));
+    return iBuild(groups.GetValue(0), 1);
   }
   if (const PTableau<Chaine>* bareNames = groups.LookupValue(Chaine()); bareNames != nullptr) {
-    return iBuild(*bareNames);
+    return iBuild(*bareNames, 0);
   }
-  return iBuildGroups(groups);
+  return iBuildGroups(groups, 0);
 }
