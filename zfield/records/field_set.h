@@ -161,7 +161,8 @@ class ZFieldSet {
   // The record's operations on extracts are defined with ZExtract.
   // One value per field, in position order, shaped as the field (ZExtract::AddHandler).
   bool InitExtract(ZExtract& extract) const;
-  // Each field at position i takes the extract's value i, for every field.
+  // Each field at position i takes the extract's value i, converted, for each i below both
+  // sizes; a field past the extract's end keeps its value.
   ZFieldSet& operator<<=(const ZExtract& extract);
 
  private:
