@@ -90,6 +90,17 @@ void AppendOneCharacter1000Times(benchmark::State& state) {
 }
 BENCHMARK(AppendOneCharacter1000Times);
 
+// The cost of a call into the library at all, which every row below pays once and
+// std::string, inlined into its caller, does not.
+void Length(benchmark::State& state) {
+  const std::string source = Letters(10);
+  const Chaine text(source.c_str());
+  TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(text.Length()); },
+      [&] { benchmark::DoNotOptimize(source.size()); });
+}
+BENCHMARK(Length);
+
 void Compare(benchmark::State& state) {
   const std::string first = Letters(state.range(0), 'y');
   const std::string second = Letters(state.range(0), 'z');

@@ -1,7 +1,8 @@
-// Chaine::Format with the library's own formats: %d, %s and %c with flags, width and precision
-// built from the fuzz input, each given an argument of the right type. The result must be what
-// snprintf gives for the same conversion (the Windows library agrees with it on these, except
-// that it pads strings and characters with zeros under the '0' flag).
+// Chaine::Format with the library's own formats (%d, %s and %c) and the other integer
+// conversions (%i %u %o %x %X), with flags, width and precision built from the fuzz input, each
+// given an argument of the right type. The result must be what snprintf gives for the same
+// conversion (the Windows library agrees with it on these, except that it pads strings and
+// characters with zeros under the '0' flag).
 
 #include <zfield/foundation/chaine.h>
 
@@ -53,19 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 2) spec += '+';
     if (flags & 4) spec += ' ';
     if (zero) spec += '0';
+    if (flags & 16) spec += '#';
     const int width = input.Byte() % 40;
     if (width > 0) spec += std::to_string(width);
     const uint8_t precisionByte = input.Byte();
     const int precision = precisionByte % 24;
     const bool hasPrecision = precisionByte & 0x80;
     if (hasPrecision) spec += "." + std::to_string(precision);
-    const char conversion = "dsc"[input.Byte() % 3];
+    const char conversion = "dscdiuoxX"[input.Byte() % 9];
     spec += conversion;
 
     Chaine one;
     char reference[256];
-    if (conversion == 'd') {
+    if (conversion == 'd' || conversion == 'i') {
       const int32_t value = input.Int();
+      one.Format(spec.c_str(), value);
+      std::snprintf(reference, sizeof reference, spec.c_str(), value);
+    } else if (conversion != 's' && conversion != 'c') {
+      const uint32_t value = static_cast<uint32_t>(input.Int());
       one.Format(spec.c_str(), value);
       std::snprintf(reference, sizeof reference, spec.c_str(), value);
     } else if (conversion == 's') {

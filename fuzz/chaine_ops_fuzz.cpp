@@ -1,6 +1,7 @@
-// Token, ExtractToken, Group, Wrap, Insert and Delete with fuzzed texts and arguments. Each
-// result is checked against what the operation promises, so a wrong answer stops the fuzzer
-// as surely as a crash.
+// Token, ExtractToken, Group, Wrap, Insert and Delete with fuzzed texts and arguments; after
+// each step, the searches and comparisons of the new text against the old one. Each result is
+// checked against what the operation promises (the searches and comparisons against plain
+// scans of the bytes), so a wrong answer stops the fuzzer as surely as a crash.
 
 #include <zfield/foundation/chaine.h>
 
@@ -38,6 +39,44 @@ void Require(bool condition) {
 }
 
 std::string Bytes(const Chaine& c) { return std::string(c.Data(), static_cast<size_t>(c.Length())); }
+
+unsigned char Image(char c) { return UpperCaseTable[static_cast<unsigned char>(c)]; }
+
+bool Same(char a, char b, bool noCase) { return a == b || (noCase && Image(a) == Image(b)); }
+
+// Three-way order of the bytes with their terminators (their images when noCase).
+int PlainCompare(const std::string& a, const std::string& b, bool noCase) {
+  const std::string x = a + '\0';
+  const std::string y = b + '\0';
+  for (size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+    const int p = noCase ? Image(x[i]) : static_cast<unsigned char>(x[i]);
+    const int q = noCase ? Image(y[i]) : static_cast<unsigned char>(y[i]);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+int PlainFind(const std::string& text, const std::string& sub, bool noCase) {
+  for (size_t p = 0; p + sub.size() <= text.size(); ++p) {
+    size_t j = 0;
+    while (j < sub.size() && Same(text[p + j], sub[j], noCase)) ++j;
+    if (j == sub.size()) return static_cast<int>(p);
+  }
+  return -1;
+}
+
+// The searches and comparisons of text against other, whose bytes are otherBytes.
+void CheckSearchesAndComparisons(const Chaine& text, const Chaine& other, const std::string& otherBytes) {
+  const std::string bytes = Bytes(text);
+  for (const bool noCase : {false, true}) {
+    Require(text.Find(other, noCase) == PlainFind(bytes, otherBytes, noCase));
+    const char c = otherBytes.empty() ? '\0' : otherBytes[otherBytes.size() / 2];
+    Require(text.Find(c, noCase) == PlainFind(bytes + '\0', std::string(1, c), noCase));
+  }
+  Require(text.Compare(other) == PlainCompare(bytes, otherBytes, false));
+  Require(text.CompareNoCase(other) == PlainCompare(bytes, otherBytes, true));
+  Require(text.EqualsNoCase(other) == (PlainCompare(bytes, otherBytes, true) == 0));
+}
 
 }  // namespace
 
@@ -109,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(Bytes(copy) == before);
     Require(text.Data()[text.Length()] == '\0');
+    CheckSearchesAndComparisons(text, copy, before);
+    CheckSearchesAndComparisons(copy, text, Bytes(text));
   }
   return 0;
 }

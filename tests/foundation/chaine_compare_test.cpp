@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -104,8 +107,9 @@ TEST(ChaineCompare, ThreeWayOrders) {
 }
 
 TEST(ChaineCompare, IgnoringCaseFollowsTheTableForEveryPairOfBytes) {
-  // Long texts are compared sixteen bytes at a time: every pair of bytes, placed inside the
-  // first sixteen and in the tail, must order as their table images do.
+  // Texts are compared sixteen bytes at a time, short ones as two overlapping halves: every
+  // pair of bytes, placed inside the first sixteen and in the tail, must order as their table
+  // images do.
   const std::string prefix(5, 'q');
   const std::string suffix(20, 'r');
   for (int x = 1; x < 256; ++x) {
@@ -123,6 +127,14 @@ TEST(ChaineCompare, IgnoringCaseFollowsTheTableForEveryPairOfBytes) {
         ASSERT_EQ(a.CompareNoCaseSigned(b), signedOrder) << x << " " << y;
         ASSERT_EQ(a.EqualsNoCase(b), unsignedOrder == 0) << x << " " << y;
       }
+      // Short texts: a single byte, the second half of four to seven, of eight to fifteen.
+      for (const std::string& head : {std::string(), std::string(4, 'q'), std::string(12, 'q')}) {
+        const Chaine a((head + static_cast<char>(x)).c_str());
+        const Chaine b((head + static_cast<char>(y)).c_str());
+        ASSERT_EQ(a.CompareNoCase(b), unsignedOrder) << x << " " << y;
+        ASSERT_EQ(a.CompareNoCaseSigned(b), signedOrder) << x << " " << y;
+        ASSERT_EQ(a.EqualsNoCase(b), unsignedOrder == 0) << x << " " << y;
+      }
     }
   }
 }
@@ -130,6 +142,84 @@ TEST(ChaineCompare, IgnoringCaseFollowsTheTableForEveryPairOfBytes) {
 TEST(ChaineCompare, NullPointerEqualsTheEmptyText) {
   EXPECT_TRUE(Chaine() == static_cast<const char*>(nullptr));
   EXPECT_FALSE(Chaine("a") == static_cast<const char*>(nullptr));
+}
+
+// Compare reads the bytes of both blocks, terminators included, sixteen at a time or as two
+// overlapping halves, and hands long runs to memcmp: at every length and every position of
+// the first difference, zero bytes inside the texts among them, it must give memcmp's order.
+int PlainCompare(const std::string& a, const std::string& b) {
+  const std::string x = a + '\0';
+  const std::string y = b + '\0';
+  const size_t count = std::min(x.size(), y.size());
+  const int order = std::memcmp(x.data(), y.data(), count);
+  if (order != 0) return order < 0 ? -1 : 1;
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
+}
+
+Chaine Bytes(const std::string& s) { return Chaine(s.data(), static_cast<int>(s.size())); }
+
+TEST(ChaineCompare, CompareAgreesWithMemcmpAtEveryLengthAndPosition) {
+  const std::pair<char, char> differences[] = {{'a', 'b'}, {'\x7F', '\x80'}, {'\0', '\x01'}, {'\xFF', '\0'}};
+  for (int length = 0; length <= 140; ++length) {
+    std::string base(static_cast<size_t>(length), 'a');
+    for (int i = 0; i < length; ++i) base[static_cast<size_t>(i)] = static_cast<char>('a' + i * 7 % 26);
+    for (int at = 0; at < length; ++at) {
+      for (const auto& [first, second] : differences) {
+        std::string a = base;
+        std::string b = base;
+        a[static_cast<size_t>(at)] = first;
+        b[static_cast<size_t>(at)] = second;
+        ASSERT_EQ(Bytes(a).Compare(Bytes(b)), PlainCompare(a, b)) << length << " " << at;
+        ASSERT_EQ(Bytes(b).Compare(Bytes(a)), PlainCompare(b, a)) << length << " " << at;
+      }
+    }
+    // A text against its own extensions: by a letter, and by a zero byte (equal up to the
+    // shorter terminator, so the shorter is less).
+    for (const char extension : {'z', '\0'}) {
+      const std::string longer = base + extension;
+      ASSERT_EQ(Bytes(base).Compare(Bytes(longer)), PlainCompare(base, longer)) << length;
+      ASSERT_EQ(Bytes(longer).Compare(Bytes(base)), PlainCompare(longer, base)) << length;
+    }
+    ASSERT_EQ(Bytes(base).Compare(Bytes(base)), 0) << length;
+  }
+}
+
+TEST(ChaineCompare, IgnoringCaseAgreesWithTheTableOnRandomTexts) {
+  // Case pairs, accented letters and bytes above 0x7F, so that images tie and differ often.
+  const char alphabet[] = {'a', 'A', 'z', '\xE1', '\xC0', '\xE0', '\xC1', '\x80', '\xFF', '\0'};
+  std::mt19937 random(99);
+  auto image = [](char c) { return UpperCaseTable[static_cast<unsigned char>(c)]; };
+  for (int i = 0; i < 20000; ++i) {
+    const size_t length = random() % 90;
+    std::string a(length, 'a');
+    for (char& c : a) c = alphabet[random() % 10];
+    std::string b = a;
+    // Change case in places, then perhaps one real difference, then perhaps the length.
+    for (char& c : b) {
+      if (random() % 3 == 0) c = static_cast<char>(c == 'a' ? 'A' : c == '\xE1' ? '\xE0' : c);
+    }
+    if (!b.empty() && random() % 2 == 0) b[random() % b.size()] = alphabet[random() % 10];
+    if (random() % 4 == 0) b.resize(random() % (b.size() + 2), 'a');
+    std::string x = a + '\0';
+    std::string y = b + '\0';
+    const size_t count = std::min(x.size(), y.size());
+    int unsignedOrder = 0;
+    int signedOrder = 0;
+    for (size_t j = 0; j < count; ++j) {
+      if (image(x[j]) != image(y[j])) {
+        unsignedOrder = image(x[j]) < image(y[j]) ? -1 : 1;
+        signedOrder = static_cast<signed char>(image(x[j])) < static_cast<signed char>(image(y[j])) ? -1 : 1;
+        break;
+      }
+    }
+    if (unsignedOrder == 0 && x.size() != y.size()) {
+      unsignedOrder = signedOrder = x.size() < y.size() ? -1 : 1;
+    }
+    ASSERT_EQ(Bytes(a).CompareNoCase(Bytes(b)), unsignedOrder) << length;
+    ASSERT_EQ(Bytes(a).CompareNoCaseSigned(Bytes(b)), signedOrder) << length;
+    ASSERT_EQ(Bytes(a).EqualsNoCase(Bytes(b)), unsignedOrder == 0) << length;
+  }
 }
 
 }  // namespace

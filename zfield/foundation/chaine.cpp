@@ -2,6 +2,7 @@
 
 #include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/constant_texts.h>
+#include <zfield/foundation/text_scan.h>
 #include <zfield/module/module.h>
 #include <zfield/platform/code_page.h>
 #include <zfield/platform/cstring.h>
@@ -12,10 +13,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Storage.
 //
@@ -183,73 +180,30 @@ void Append(char*& text, const char* bytes, size_t length) {
   text[old + length] = '\0';
 }
 
-inline unsigned char Upper(char c) { return UpperCaseTable[static_cast<unsigned char>(c)]; }
+using TextScan::Upper;
+
 inline bool SameChar(char a, char b, bool noCase) {
   return a == b || (noCase && Upper(a) == Upper(b));
+}
+
+// The scans ignoring case stay out of line, so that the exact ones inline into small callers.
+[[gnu::noinline]] size_t FindByteIgnoringCase(const char* text, size_t count, char c) {
+  return TextScan::FindByte<true>(text, count, c);
+}
+
+[[gnu::noinline]] size_t FindBytesIgnoringCase(const char* text, size_t count, const char* sub,
+                                               size_t subCount) {
+  return TextScan::FindBytes<true>(text, count, sub, subCount);
 }
 
 // First position in [start, end) holding c, or -1.
 int FindChar(const char* text, int start, int end, char c, bool noCase) {
   if (start < 0) start = 0;
-  if (!noCase) {
-    if (start >= end) return -1;
-    const void* found = std::memchr(text + start, c, static_cast<size_t>(end - start));
-    return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - text) : -1;
-  }
-  const unsigned char wanted = Upper(c);
-  for (int i = start; i < end; ++i) {
-    if (Upper(text[i]) == wanted) return i;
-  }
-  return -1;
-}
-
-// Sixteen bytes at a time: the upper-case images of UpperCaseTable computed with vector
-// operations (its ranges, and 0xE1 going to 0xC0), so long case-insensitive comparisons do
-// not walk the table byte by byte. The table stays the definition; a test holds them equal.
-#if defined(__SSE2__)
-inline __m128i Bytes16(int value) { return _mm_set1_epi8(static_cast<char>(value)); }
-
-// Lanes of v (unsigned) at most limit.
-inline __m128i AtMost(__m128i v, int limit) {
-  return _mm_cmpeq_epi8(_mm_min_epu8(v, Bytes16(limit)), v);
-}
-
-inline __m128i UpperImages16(__m128i x) {
-  // Lowered by 0x20: a-z, 0xE0-0xEF, 0xF1-0xFD but 0xF7; 0xE1 one more, to 0xC0.
-  __m128i lowered = _mm_or_si128(AtMost(_mm_sub_epi8(x, Bytes16(0x61)), 25),
-                                 AtMost(_mm_sub_epi8(x, Bytes16(0xE0)), 15));
-  lowered = _mm_or_si128(lowered, _mm_andnot_si128(_mm_cmpeq_epi8(x, Bytes16(0xF7)),
-                                                   AtMost(_mm_sub_epi8(x, Bytes16(0xF1)), 12)));
-  const __m128i e1 = _mm_and_si128(_mm_cmpeq_epi8(x, Bytes16(0xE1)), Bytes16(1));
-  return _mm_sub_epi8(_mm_sub_epi8(x, _mm_and_si128(lowered, Bytes16(0x20))), e1);
-}
-#endif
-
-// The first position below count where the bytes (their upper-case images when noCase)
-// differ, or count.
-size_t FirstDifference(const char* a, const char* b, size_t count, bool noCase) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= count; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-    if (same != 0xFFFF && noCase) {
-      same = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(UpperImages16(x), UpperImages16(y))));
-    }
-    if (same != 0xFFFF) return i + static_cast<size_t>(__builtin_ctz(~same));
-  }
-#endif
-  for (; i < count; ++i) {
-    if (a[i] != b[i] && (!noCase || Upper(a[i]) != Upper(b[i]))) return i;
-  }
-  return count;
-}
-
-bool SameBytes(const char* a, const char* b, int count, bool noCase) {
-  if (!noCase) return std::memcmp(a, b, static_cast<size_t>(count)) == 0;
-  return FirstDifference(a, b, static_cast<size_t>(count), true) == static_cast<size_t>(count);
+  if (start >= end) return -1;
+  const size_t count = static_cast<size_t>(end - start);
+  const size_t found = noCase ? FindByteIgnoringCase(text + start, count, c)
+                              : TextScan::FindByte<false>(text + start, count, c);
+  return found < count ? start + static_cast<int>(found) : -1;
 }
 
 // Three-way order of two blocks' bytes (terminators included) by their upper-case images,
@@ -257,7 +211,7 @@ bool SameBytes(const char* a, const char* b, int count, bool noCase) {
 int CompareNoCaseImages(const char* a, uint32_t sizeA, const char* b, uint32_t sizeB,
                         bool signedImages) {
   const uint32_t count = std::min(sizeA, sizeB);
-  const size_t at = FirstDifference(a, b, count, true);
+  const size_t at = TextScan::FirstDifference<true>(a, b, count);
   if (at < count) {
     const int x = signedImages ? static_cast<signed char>(Upper(a[at])) : Upper(a[at]);
     const int y = signedImages ? static_cast<signed char>(Upper(b[at])) : Upper(b[at]);
@@ -434,8 +388,8 @@ int Chaine::Compare(const Chaine& other) const {
   if (data_ == other.data_) return 0;
   const uint32_t size = SizeOf(data_);
   const uint32_t otherSize = SizeOf(other.data_);
-  const int order = std::memcmp(data_, other.data_, std::min(size, otherSize));
-  if (order != 0) return order < 0 ? -1 : 1;
+  const int order = TextScan::OrderOfBytes(data_, other.data_, std::min(size, otherSize));
+  if (order != 0) return order;
   if (size == otherSize) return 0;
   return size < otherSize ? -1 : 1;
 }
@@ -453,7 +407,7 @@ int Chaine::CompareNoCaseSigned(const Chaine& other) const {
 bool Chaine::EqualsNoCase(const Chaine& other) const {
   if (data_ == other.data_) return true;
   return SizeOf(data_) == SizeOf(other.data_) &&
-         SameBytes(data_, other.data_, Length(), true);
+         TextScan::SameBytes<true>(data_, other.data_, static_cast<size_t>(LengthOf(data_)));
 }
 
 bool Chaine::EqualsAndShare(const Chaine& other) {
@@ -519,16 +473,15 @@ int Chaine::Find(char c, bool noCase, int start) const {
 
 int Chaine::Find(const Chaine& sub, bool noCase, int start) const {
   if (start < 0) start = 0;
-  const int length = Length();
-  const int subLength = sub.Length();
+  const int length = LengthOf(data_);
+  const int subLength = LengthOf(sub.data_);
   if (start >= static_cast<int>(SizeOf(data_)) || int64_t{start} + subLength > length) return -1;
   if (subLength == 0) return start;
-  const char first = sub.data_[0];
-  for (int p = FindChar(data_, start, length - subLength + 1, first, noCase); p >= 0;
-       p = FindChar(data_, p + 1, length - subLength + 1, first, noCase)) {
-    if (SameBytes(data_ + p + 1, sub.data_ + 1, subLength - 1, noCase)) return p;
-  }
-  return -1;
+  const size_t count = static_cast<size_t>(length - start);
+  const size_t subCount = static_cast<size_t>(subLength);
+  const size_t found = noCase ? FindBytesIgnoringCase(data_ + start, count, sub.data_, subCount)
+                              : TextScan::FindBytes<false>(data_ + start, count, sub.data_, subCount);
+  return found < count ? start + static_cast<int>(found) : -1;
 }
 
 int Chaine::FindOneOf(const Chaine& set, int start) const {

@@ -357,7 +357,7 @@ bool FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va
                                            : text.Print(format, value);
   if (!printed) return false;
   const bool finite = std::isfinite(value);
-  if (finite) text.WidenExponent();
+  if (finite && conversion != 'f') text.WidenExponent();  // %f has no exponent
   Emit(out, spec, text.Text(), text.Length(), spec.zero() && finite, SignPrefix(text));
   return true;
 }
