@@ -49,17 +49,28 @@ inline __m128i UpperImages16(__m128i x) {
       _mm_or_si128(_mm_cmpeq_epi8(x, Bytes16(0xF0)), _mm_cmpeq_epi8(x, Bytes16(0xF7))),
       InRange(x, 0xE0, 30));
   const __m128i lowered = _mm_or_si128(InRange(x, 0x61, 26), accented);
-  const __m128i e1 = _mm_and_si128(_mm_cmpeq_epi8(x, Bytes16(0xE1)), Bytes16(1));
-  return _mm_sub_epi8(_mm_sub_epi8(x, _mm_and_si128(lowered, Bytes16(0x20))), e1);
+  // A true comparison is -1 in every bit: adding it takes 0xE1 one further.
+  return _mm_add_epi8(_mm_sub_epi8(x, _mm_and_si128(lowered, Bytes16(0x20))),
+                      _mm_cmpeq_epi8(x, Bytes16(0xE1)));
+}
+
+// The same for lanes below 0x80 only, where the table changes a-z alone.
+inline __m128i UpperAsciiImages16(__m128i x) {
+  return _mm_sub_epi8(x, _mm_and_si128(InRange(x, 0x61, 26), Bytes16(0x20)));
 }
 
 inline unsigned LaneMask(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
 
-// Lanes where x and y differ (their images with NoCase), one bit each.
+// Lanes where x and y differ (their images with NoCase), one bit each. Sixteen bytes without
+// one above 0x7F, the usual case, take the shorter images.
 template <bool NoCase>
 inline unsigned DifferingLanes(__m128i x, __m128i y) {
   unsigned same = LaneMask(_mm_cmpeq_epi8(x, y));
-  if (NoCase && same != 0xFFFF) same = LaneMask(_mm_cmpeq_epi8(UpperImages16(x), UpperImages16(y)));
+  if (NoCase && same != 0xFFFF) {
+    same = LaneMask(_mm_or_si128(x, y)) == 0
+               ? LaneMask(_mm_cmpeq_epi8(UpperAsciiImages16(x), UpperAsciiImages16(y)))
+               : LaneMask(_mm_cmpeq_epi8(UpperImages16(x), UpperImages16(y)));
+  }
   return ~same & 0xFFFF;
 }
 
