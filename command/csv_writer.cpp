@@ -1,12 +1,14 @@
 #include <command/csv_writer.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// What a byte asks of a field: nothing (plain ASCII), quotes, or encoding (above 0x7F). One
-// pass over this table decides, not find_first_of (which searches the set once per byte) then
-// the encoder's own pass: this runs for every value dump writes, and most values are plain.
+// What a byte asks of a field: nothing (plain ASCII), encoding (above 0x7F), or quotes. This
+// runs for every value dump writes, and most values are plain, so the scan goes a word of 8
+// bytes at a time (find_first_of would search the set once per byte); the tail through a table.
 enum ByteClass : unsigned char { kPlain, kHigh, kQuote };
 constexpr std::array<ByteClass, 256> kClasses = [] {
   std::array<ByteClass, 256> table{};
@@ -15,11 +17,29 @@ constexpr std::array<ByteClass, 256> kClasses = [] {
   return table;
 }();
 
+constexpr uint64_t kEachByte = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Non-zero when some byte of word is c.
+constexpr uint64_t HasByte(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ (kEachByte * c);
+  return (x - kEachByte) & ~x & kHighBits;
+}
+
 // The highest class of a field's bytes.
 ByteClass ClassOf(std::string_view field) {
-  ByteClass highest = kPlain;
-  for (const char c : field) {
-    const ByteClass kind = kClasses[static_cast<unsigned char>(c)];
+  const char* p = field.data();
+  size_t left = field.size();
+  uint64_t high = 0;
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((HasByte(word, ',') | HasByte(word, '"') | HasByte(word, '\r') | HasByte(word, '\n')) != 0) return kQuote;
+    high |= word & kHighBits;
+  }
+  ByteClass highest = high != 0 ? kHigh : kPlain;
+  for (; left > 0; ++p, --left) {
+    const ByteClass kind = kClasses[static_cast<unsigned char>(*p)];
     if (kind == kQuote) return kQuote;
     if (kind > highest) highest = kind;
   }

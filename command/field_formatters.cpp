@@ -88,11 +88,16 @@ class CsvFormatter final : public FieldFormatter {
     return Status::Ok();
   }
   void iWrite() override {
-    for (const ZField* field : record_.Ordered()) csv_.Field(View(field->AsChaine()));
+    for (const ZField* field : record_.Ordered()) {
+      field->Value().Get(text_);
+      csv_.Field(View(text_));
+    }
     csv_.EndRow();
   }
 
   CsvWriter csv_;
+  // AsChaine()'s text, read into one text whose block the handlers reuse where they can.
+  Chaine text_;
 };
 
 // How a JSONL member writes its value.
@@ -163,7 +168,10 @@ class JsonlFormatter final : public FieldFormatter {
       const ZField& field = *member.field;
       json_.Key(View(field.Name()));
       switch (member.kind) {
-        case JsonKind::kText: json_.String(View(field.AsChaine())); break;
+        case JsonKind::kText:
+          field.Value().Get(text_);
+          json_.String(View(text_));
+          break;
         case JsonKind::kInteger: json_.Integer(field.AsInt64()); break;
         case JsonKind::kUnsigned: json_.Unsigned(field.AsUInt64()); break;
         case JsonKind::kDouble: json_.Double(field.AsDouble()); break;
@@ -178,6 +186,8 @@ class JsonlFormatter final : public FieldFormatter {
 
   JsonWriter json_;
   std::vector<JsonMember> members_;
+  // AsChaine()'s text, read into one text whose block the handlers reuse where they can.
+  Chaine text_;
 };
 
 }  // namespace

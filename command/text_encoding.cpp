@@ -3,7 +3,9 @@
 #include <zfield/ziradiz/utf8.h>
 #include <zfield/ziradiz/windows1252.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 TextEncoder::TextEncoder(TextEncoding encoding) : encoding_(encoding) {
   for (int byte = 0; byte < 256; ++byte) {
@@ -22,16 +24,31 @@ void TextEncoder::Append(std::string& out, std::string_view cp1252) const {
     out.append(cp1252);
     return;
   }
-  // Runs of ASCII are copied at once; only the bytes above 0x7F go through the table.
+  // Runs of ASCII are copied at once, found a word of 8 bytes at a time; only the bytes above
+  // 0x7F go through the table.
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const char* const data = cp1252.data();
+  const size_t size = cp1252.size();
   size_t start = 0;
-  for (size_t i = 0; i < cp1252.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(cp1252[i]);
-    if (byte < 0x80) continue;
-    out.append(cp1252.substr(start, i - start));
-    out.append(Form(byte));
-    start = i + 1;
+  size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & kHighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte >= 0x80) {
+      out.append(data + start, i - start);
+      out.append(Form(byte));
+      start = i + 1;
+    }
+    ++i;
   }
-  out.append(cp1252.substr(start));
+  out.append(data + start, size - start);
 }
 
 std::string TextEncoder::Encode(std::string_view cp1252) const {

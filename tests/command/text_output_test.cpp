@@ -48,6 +48,13 @@ TEST(TextEncoder, EveryByteHasItsUtf8Form) {
 
 TEST(TextEncoder, TextsMixAsciiRunsAndConvertedBytes) {
   EXPECT_EQ(kUtf8.Encode("Caf\xE9 \x80 10"), "Caf\xC3\xA9 \xE2\x82\xAC 10");
+  // ASCII runs are found eight bytes at a time: a converted byte at every place of a word.
+  for (size_t at = 0; at < 24; ++at) {
+    std::string text(24, 'a'), expected(24, 'a');
+    text[at] = '\xE9';
+    expected.replace(at, 1, "\xC3\xA9");
+    EXPECT_EQ(kUtf8.Encode(text), expected) << at;
+  }
   EXPECT_EQ(kCp1252.Encode("Caf\xE9"), "Caf\xE9");
   EXPECT_EQ(kUtf8.Encode(""), "");
 }
@@ -121,6 +128,15 @@ TEST(CsvWriter, QuotesOnlyWhatRfc4180Asks) {
       {"caf\xE9, cr\xE8me", "\"caf\xC3\xA9, cr\xC3\xA8me\""},
       {"caf\xE9", "caf\xC3\xA9"},
       {"\x80 \"x\"", "\"\xE2\x82\xAC \"\"x\"\"\""},
+      // Longer fields are scanned eight bytes at a time: the byte that decides lies in a
+      // word, at a word's edge or in the tail.
+      {"0123456,89abcdef", "\"0123456,89abcdef\""},
+      {"01234567\"9abcdefgh", "\"01234567\"\"9abcdefgh\""},
+      {"0123456789abcdef\n", "\"0123456789abcdef\n\""},
+      {"0123456789abcdef\r0123456789", "\"0123456789abcdef\r0123456789\""},
+      {"0123456789abcde\xE9", "0123456789abcde\xC3\xA9"},
+      {"\xE9" "0123456789abcdef", "\xC3\xA9" "0123456789abcdef"},
+      {"0123456789abcdefghijklmnopqrstuvwxyz;:!", "0123456789abcdefghijklmnopqrstuvwxyz;:!"},
   };
   for (const CsvCase& c : cases) {
     std::string out;
