@@ -125,7 +125,9 @@ JsonMember MemberOf(const ZField& field) {
   switch (field.Categorie()) {
     case CAT_INTEGER: member.kind = JsonKind::kInteger; break;
     case CAT_UNSIGNED: member.kind = JsonKind::kUnsigned; break;
-    case CAT_FLOAT: member.kind = field.Type() == static_cast<uint16_t>(TYPE_FLOAT) ? JsonKind::kFloat : JsonKind::kDouble; break;
+    case CAT_FLOAT:
+      member.kind = field.Type() == static_cast<uint16_t>(TYPE_FLOAT) ? JsonKind::kFloat : JsonKind::kDouble;
+      break;
     case CAT_BOOL: member.kind = JsonKind::kBool; break;
     case CAT_DECIMAL:
       member.kind = JsonKind::kDecimal;

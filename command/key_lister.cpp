@@ -77,8 +77,12 @@ class RecordKeyLister final : public KeyLister {
     }
     ranged_ = request.from.has_value() || request.to.has_value();
     if (!ranged_) return Status::Ok();
-    const size_t given = std::max(request.from ? request.from->size() : 0, request.to ? request.to->size() : 0);
-    if (given > key_.Size()) return TooManySegmentValues(request.from && request.from->size() == given ? "--from" : "--to", given, keyName, key_.Size());
+    const size_t fromValues = request.from ? request.from->size() : 0;
+    const size_t given = std::max(fromValues, request.to ? request.to->size() : 0);
+    if (given > key_.Size()) {
+      return TooManySegmentValues(fromValues == given ? "--from" : "--to", given, keyName, key_.Size());
+    }
+    // The range's own key: the first segments, as many as the longer bound gives.
     ZKeyDesc prefix = desc;
     prefix.segments.RemoveAt(static_cast<uint32_t>(given), prefix.segments.GetSize() - static_cast<uint32_t>(given));
     ZFieldKey rangeKey;
