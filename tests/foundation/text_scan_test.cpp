@@ -22,7 +22,7 @@ std::unique_ptr<char[]> Exact(const std::string& text) {
 
 unsigned char Image(char c) { return UpperCaseTable[static_cast<unsigned char>(c)]; }
 
-// Every length up to a few vectors, and around the hand-over to the C library.
+// Every length up to a few vectors and past the hand-over to the C library, and some longer.
 std::vector<size_t> Lengths() {
   std::vector<size_t> lengths;
   for (size_t n = 0; n <= 70; ++n) lengths.push_back(n);

@@ -26,10 +26,8 @@ namespace TextScan __attribute__((visibility("hidden"))) {
 inline unsigned char Upper(char c) { return UpperCaseTable[static_cast<unsigned char>(c)]; }
 
 // From this many bytes on, exact scans call the C library, whose wider vectors win over the
-// cost of the call (texts start 12 bytes into their blocks, which costs the library's searches
-// more than its comparisons).
-inline constexpr size_t kLibraryCompare = 64;
-inline constexpr size_t kLibraryFind = 256;
+// cost of the call.
+inline constexpr size_t kLibraryScan = 64;
 
 #if defined(__SSE2__)
 
@@ -144,13 +142,13 @@ inline size_t FirstDifference(const char* a, const char* b, size_t count) {
 
 template <bool NoCase>
 inline bool SameBytes(const char* a, const char* b, size_t count) {
-  if (!NoCase && count >= kLibraryCompare) return std::memcmp(a, b, count) == 0;
+  if (!NoCase && count >= kLibraryScan) return std::memcmp(a, b, count) == 0;
   return FirstDifference<NoCase>(a, b, count) == count;
 }
 
 // memcmp's order of count bytes, as -1, 0 or 1.
 inline int OrderOfBytes(const char* a, const char* b, size_t count) {
-  if (count >= kLibraryCompare) {
+  if (count >= kLibraryScan) {
     const int order = std::memcmp(a, b, count);
     return order == 0 ? 0 : (order < 0 ? -1 : 1);
   }
@@ -163,23 +161,15 @@ inline int OrderOfBytes(const char* a, const char* b, size_t count) {
 // count.
 template <bool NoCase>
 inline size_t FindByte(const char* text, size_t count, char c) {
-  if (!NoCase && count >= kLibraryFind) {
+  if (!NoCase && count >= kLibraryScan) {
     const void* found = std::memchr(text, c, count);
     return found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - text) : count;
   }
 #if defined(__SSE2__)
   const __m128i wanted = Bytes16(Image<NoCase>(c));
-  auto equal = [wanted](__m128i x) { return _mm_cmpeq_epi8(Images16<NoCase>(x), wanted); };
-  auto matching = [equal](__m128i x) { return LaneMask(equal(x)); };
+  auto matching = [wanted](__m128i x) { return LaneMask(_mm_cmpeq_epi8(Images16<NoCase>(x), wanted)); };
   if (count >= 16) {
     size_t i = 0;
-    // Sixty-four bytes at a time, one test for the four vectors; the one holding c is then
-    // found below.
-    for (; i + 64 <= count; i += 64) {
-      const __m128i any = _mm_or_si128(_mm_or_si128(equal(Load16(text + i)), equal(Load16(text + i + 16))),
-                                       _mm_or_si128(equal(Load16(text + i + 32)), equal(Load16(text + i + 48))));
-      if (LaneMask(any) != 0) break;
-    }
     for (; i + 16 <= count; i += 16) {
       const unsigned found = matching(Load16(text + i));
       if (found != 0) return i + static_cast<size_t>(__builtin_ctz(found));
