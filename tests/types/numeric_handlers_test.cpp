@@ -998,6 +998,30 @@ TEST(DecimalHandlers, StepsAddOneUnitAndKeepTheDigitsOfEachClass) {
   }
 }
 
+TEST(DecimalHandlers, ACopyBetweenTwoDecimal64KeepsEverySevenDecimals) {
+  // 1.2345678 and -0.0000001: through the currency they would become 1.2345 and 0.
+  for (const int64_t raw : {int64_t{12345678}, int64_t{-1}, kInt64Max}) {
+    SCOPED_TRACE(raw);
+    std::array<unsigned char, 8> source{};
+    std::array<unsigned char, 8> target{};
+    std::memcpy(source.data(), &raw, 8);
+    const Handler from = Bound(TYPE_DECIMAL64, source.data());
+    const Handler to = Bound(TYPE_DECIMAL64, target.data());
+    to->Set(*from);
+    EXPECT_EQ(target, source);
+  }
+  // From a ZDecimal32 or a currency the value still goes through the currency reading.
+  std::array<unsigned char, 8> currencyBytes{};
+  const int64_t currencyRaw = 12345;  // 1.2345
+  std::memcpy(currencyBytes.data(), &currencyRaw, 8);
+  std::array<unsigned char, 8> target{};
+  const Handler to = Bound(TYPE_DECIMAL64, target.data());
+  to->Set(*Bound(TYPE_CURRENCY, currencyBytes.data()));
+  int64_t stored = 0;
+  std::memcpy(&stored, target.data(), 8);
+  EXPECT_EQ(stored, 12345000);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Set between families: each reads the right operand in its own root type.
 

@@ -339,7 +339,19 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   // The stored raw count is 0 (a ZDecimal64 below a ten-thousandth is not empty, although it
   // reads as the currency 0).
   bool IsEmpty() const override { return this->Load().Raw() == 0; }
-  void Set(const ZTypeHandler& other) override { Write(CurrencyOf(other)); }
+  // From another ZDecimal64 the stored count is copied as it stands: through the currency its
+  // last three decimals would be lost, and copies of records, keys and extracts are copies.
+  void Set(const ZTypeHandler& other) override {
+    if constexpr (kDecimal64) {
+      if (other.Type() == TYPE_DECIMAL64 && other.GetBuffer() != nullptr) {
+        unsigned char bytes[sizeof(T)];
+        other.Export(bytes, sizeof bytes, 0);
+        std::memcpy(this->GetBuffer(), bytes, sizeof bytes);
+        return;
+      }
+    }
+    Write(CurrencyOf(other));
+  }
   // ZDecimal32 ±1999999.999, ZDecimal64 ±100000000000 (both converted from double);
   // ZCurrency raw -2^63 and 2^63 - 1.
   void SetBorne(ZF::Borne which) override {
