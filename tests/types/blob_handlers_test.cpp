@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -385,8 +386,10 @@ TEST(BlobExchange, PartialExportWritesZeros) {
       unsigned char image[24];
       std::memset(image, 0x5A, sizeof image);
       source->Export(image, c.length, c.offset);
+      // Zeros over the part of the form covered, none past its end.
+      const size_t covered = std::min<size_t>(c.length, source->Size() - c.offset);
       for (size_t i = 0; i < sizeof image; ++i) {
-        EXPECT_EQ(image[i], i < c.length ? 0 : 0x5A) << i;
+        EXPECT_EQ(image[i], i < covered ? 0 : 0x5A) << i;
       }
       EXPECT_EQ(RefCount(source.Value()), 1u);
     }

@@ -343,7 +343,7 @@ TEST(HandlerLayers, ObjectExportAndImportExchangeLiveObjects) {
   h.Export(&destination, sizeof(Chaine), 0);
   EXPECT_TRUE(destination.SharesBlockWith(held));
 
-  // Anything less writes length zero bytes.
+  // Anything less writes zero bytes over the part of the form it covers, never past the form.
   unsigned char bytes[12];
   std::memset(bytes, 0xEE, sizeof bytes);
   h.Export(bytes, 3, 0);
@@ -351,7 +351,11 @@ TEST(HandlerLayers, ObjectExportAndImportExchangeLiveObjects) {
   EXPECT_EQ(bytes[3], 0xEE);
   std::memset(bytes, 0xEE, sizeof bytes);
   h.Export(bytes, 12, 1);
-  for (unsigned char b : bytes) EXPECT_EQ(b, 0);
+  constexpr size_t kRestOfForm = sizeof(Chaine) - 1;
+  for (size_t i = 0; i < sizeof bytes; ++i) EXPECT_EQ(bytes[i], i < kRestOfForm ? 0 : 0xEE) << i;
+  std::memset(bytes, 0xEE, sizeof bytes);
+  h.Export(bytes, 12, sizeof(Chaine));
+  for (unsigned char b : bytes) EXPECT_EQ(b, 0xEE);
 
   // A whole import takes the object at the source; a short one empties the value.
   const Chaine source("imported text");

@@ -314,7 +314,8 @@ class TypeCategorieHandler : public ZTypeHandlerRootOf<TypeCodeTraits<C>::kCateg
 
   // The external form of object types is the live object itself: whole exports (offset 0,
   // at least Size() bytes) assign the value to the object constructed at dest, anything else
-  // writes length zero bytes there; an import of fewer than Size() bytes empties the value,
+  // writes zero bytes over the part of the form it covers (at most Size() - offset of them:
+  // the bytes past the form belong to whatever follows it in dest); an import of fewer than Size() bytes empties the value,
   // a whole one assigns it the object constructed at source. Meaningful only inside the
   // process, between places holding constructed objects of the type.
   void ObjectExport(void* dest, uint16_t length, uint16_t offset) const
@@ -323,8 +324,9 @@ class TypeCategorieHandler : public ZTypeHandlerRootOf<TypeCodeTraits<C>::kCateg
     if (dest == nullptr || this->GetBuffer() == nullptr) return;
     if (offset == 0 && length >= this->Size()) {
       *std::launder(static_cast<ValueType*>(dest)) = Object();
-    } else {
-      std::memset(dest, 0, length);
+    } else if (offset < this->Size()) {
+      const uint16_t room = static_cast<uint16_t>(this->Size() - offset);
+      std::memset(dest, 0, length < room ? length : room);
     }
   }
   void ObjectImport(const void* source, uint16_t length)
