@@ -201,6 +201,10 @@ int FindChar(const char* text, int start, int end, char c, bool noCase) {
   if (start < 0) start = 0;
   if (start >= end) return -1;
   const size_t count = static_cast<size_t>(end - start);
+  if (!noCase && count >= TextScan::kLibraryScan) {
+    const void* found = std::memchr(text + start, c, count);
+    return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - text) : -1;
+  }
   const size_t found = noCase ? FindByteIgnoringCase(text + start, count, c)
                               : TextScan::FindByte<false>(text + start, count, c);
   return found < count ? start + static_cast<int>(found) : -1;
