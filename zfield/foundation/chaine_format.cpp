@@ -325,7 +325,7 @@ class FloatingText {
   size_t Length() const { return length_; }
 
  private:
-  // Every %e and %g, and %f up to about 10^300 with the default precision.
+  // Every %e and %g, and %f of any value with the default precision.
   char small_[320];
   char* large_ = nullptr;
   char* text_ = small_;

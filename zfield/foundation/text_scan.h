@@ -212,8 +212,8 @@ inline size_t FindBytes(const char* text, size_t count, const char* sub, size_t 
   if (candidates >= 16) {
     const __m128i first = Bytes16(Image<NoCase>(sub[0]));
     const __m128i last = Bytes16(lastImage);
-    // Lanes of the sixteen candidates from at whose first and last bytes match; the last
-    // bytes read end at at + 15 + subCount <= count.
+    // Lanes of the sixteen candidates from `at` whose first and last bytes match (the second
+    // load ends at at + 15 + subCount, never past count).
     auto matching = [=](size_t at) {
       return LaneMask(_mm_and_si128(_mm_cmpeq_epi8(Images16<NoCase>(Load16(text + at)), first),
                                     _mm_cmpeq_epi8(Images16<NoCase>(Load16(text + at + subCount - 1)), last)));
