@@ -1,6 +1,11 @@
 # Compile options shared by every target of the project.
 add_library(zfield_options INTERFACE)
 target_compile_options(zfield_options INTERFACE -Wall -Wextra -Wpedantic)
+# g++ 12 at -O2/-O3 reports std::string concatenations ("x" + s) as overlapping memcpy calls
+# (-Wrestrict), a known false positive of that release; the check is off for it alone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zfield_options INTERFACE -Wno-restrict)
+endif()
 if(ZFIELD_WERROR)
   target_compile_options(zfield_options INTERFACE -Werror)
 endif()
