@@ -16,7 +16,9 @@ install(TARGETS zfield ziradiz zfield_options EXPORT ZFieldTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/zfield/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zfield
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  # The loader's JSON reader is internal and would need nlohmann-json of whoever includes it.
+  PATTERN "bounded_json.h" EXCLUDE)
 install(EXPORT ZFieldTargets NAMESPACE ZField:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZFieldConfig.cmake.in
   ${PROJECT_BINARY_DIR}/ZFieldConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ZField)
