@@ -30,16 +30,6 @@ ZFInfosHandler* ZFInfosHandler::Duplicate() const { return nullptr; }
 
 namespace {
 
-const DVariable* AsVariable(const DDicoBase* node) { return dynamic_cast<const DVariable*>(node); }
-
-bool IsVariableNode(const DDicoBase* node) {
-  return node != nullptr && IsDicoVariableKind(node->GetKind());
-}
-
-bool IsSegmentNode(const DDicoBase* node) {
-  return node != nullptr && IsDicoSegmentKind(node->GetKind());
-}
-
 // Calculation kinds of a variable: 3 computed, 4 cumulated; kind 1 values, as cumulated
 // ones, have no place in the stored record.
 constexpr int kCalcKindUnstored = 1;
@@ -48,10 +38,36 @@ constexpr int kCalcKindCumulated = 4;
 // The value class of a computed variable.
 constexpr int kValueClassComputed = 6;
 
+// Where a variable's value lies in the stored record: 0 for the values that have no place
+// there (computed or cumulated ones, which live in the mapped record's work area), else its
+// first occurrence's offset plus the occurrences before this one.
+uint32_t StoredOffset(const DVariable& variable, uint16_t occurrence) {
+  const int calcKind = variable.GetCalcKind();
+  if (variable.IsComputed() || calcKind == kCalcKindUnstored || calcKind == kCalcKindCumulated ||
+      variable.IsDicoCalc()) {
+    return 0;
+  }
+  return variable.GetRecordOffset() + uint32_t{occurrence} * variable.GetOccurrenceSize();
+}
+
 }  // namespace
 
 ZFInfosHandlerDico::ZFInfosHandlerDico(const DDicoBase* node, uint16_t occurrence)
-    : node_(node), occurrence_(occurrence) {}
+    : node_(node), occurrence_(occurrence) {
+  if (node == nullptr) return;
+  variable_ = dynamic_cast<const DVariable*>(node);
+  variableKind_ = IsDicoVariableKind(node->GetKind());
+  if (variableKind_) {
+    if (variable_ == nullptr) return;
+    dictionaryOffset_ = StoredOffset(*variable_, occurrence);
+    // The occurrence's address in the mapped record, as GetFieldAdrInMappedRecord gives it.
+    dictionaryPlace_ = variable_->GetRecordOffset() +
+                       uint64_t{occurrence} * variable_->GetOccurrenceSize();
+  } else if (IsDicoSegmentKind(node->GetKind())) {
+    dictionaryOffset_ = node->GetRecordOffset();
+    dictionaryPlace_ = dictionaryOffset_;
+  }
+}
 
 ZFInfosHandlerDico::~ZFInfosHandlerDico() = default;
 
@@ -68,26 +84,13 @@ Chaine ZFInfosHandlerDico::Description() const {
 }
 
 Chaine ZFInfosHandlerDico::Formula() const {
-  const DVariable* variable = AsVariable(node_);
-  return variable != nullptr ? Chaine(variable->GetFormula()) : Chaine();
+  return variable_ != nullptr ? Chaine(variable_->GetFormula()) : Chaine();
 }
 
 const DDicoBase* ZFInfosHandlerDico::GetDicoDescription() const { return node_; }
 
 uint32_t ZFInfosHandlerDico::GetOffset() const {
-  if (hasExplicitOffset_) return explicitOffset_;
-  if (IsVariableNode(node_)) {
-    const DVariable* variable = AsVariable(node_);
-    if (variable == nullptr) return 0;
-    const int calcKind = variable->GetCalcKind();
-    if (variable->IsComputed() || calcKind == kCalcKindUnstored || calcKind == kCalcKindCumulated ||
-        variable->IsDicoCalc()) {
-      return 0;
-    }
-    return variable->GetRecordOffset() + uint32_t{occurrence_} * variable->GetOccurrenceSize();
-  }
-  if (IsSegmentNode(node_)) return node_->GetRecordOffset();
-  return 0;
+  return hasExplicitOffset_ ? explicitOffset_ : dictionaryOffset_;
 }
 
 bool ZFInfosHandlerDico::SetOffset(uint16_t offset) {
@@ -97,50 +100,41 @@ bool ZFInfosHandlerDico::SetOffset(uint16_t offset) {
 }
 
 bool ZFInfosHandlerDico::ReCalc(ZTypeHandler* handler) const {
-  const DVariable* variable = AsVariable(node_);
-  if (variable == nullptr || record_ == nullptr || handler == nullptr) return false;
+  if (variable_ == nullptr || record_ == nullptr || handler == nullptr) return false;
   // This occurrence's value: each occurrence of a repeated calculated variable has its own.
-  handler->SetBuffer(variable->GetFieldAdrInMappedRecord(record_, occurrence_));
+  handler->SetBuffer(variable_->GetFieldAdrInMappedRecord(record_, occurrence_));
   return true;
 }
 
 bool ZFInfosHandlerDico::ResetRecap(ZTypeHandler*) const {
   if (!IsRecap() || record_ == nullptr) return false;
-  AsVariable(node_)->Zero(record_);
+  variable_->Zero(record_);
   return true;
 }
 
 bool ZFInfosHandlerDico::StepRecap(ZTypeHandler*) const {
   if (!IsRecap() || record_ == nullptr) return false;
-  return AsVariable(node_)->Step(record_, record_);
+  return variable_->Step(record_, record_);
 }
 
 bool ZFInfosHandlerDico::IsCalc() const {
-  const DVariable* variable = AsVariable(node_);
-  return variable != nullptr &&
-         (variable->GetCalcKind() == kCalcKindComputed || variable->IsComputed() ||
-          variable->GetValueClass() == kValueClassComputed);
+  return variable_ != nullptr &&
+         (variable_->GetCalcKind() == kCalcKindComputed || variable_->IsComputed() ||
+          variable_->GetValueClass() == kValueClassComputed);
 }
 
 bool ZFInfosHandlerDico::IsRecap() const {
-  const DVariable* variable = AsVariable(node_);
-  return variable != nullptr && variable->GetCalcKind() == kCalcKindCumulated;
+  return variable_ != nullptr && variable_->GetCalcKind() == kCalcKindCumulated;
 }
 
 void* ZFInfosHandlerDico::CalcBuffer(void* record) const {
   record_ = static_cast<unsigned char*>(record);
   if (record_ == nullptr) return nullptr;
-  if (hasExplicitOffset_) return record_ + explicitOffset_;
-  if (IsVariableNode(node_)) {
-    const DVariable* variable = AsVariable(node_);
-    return variable != nullptr ? variable->GetFieldAdrInMappedRecord(record_, occurrence_) : record_;
-  }
-  if (IsSegmentNode(node_)) return record_ + GetOffset();
-  return record_;
+  return record_ + (hasExplicitOffset_ ? uint64_t{explicitOffset_} : dictionaryPlace_);
 }
 
 void ZFInfosHandlerDico::GetBorne(ZF::Borne bound, ZTypeHandler& handler) {
-  const DVariable* variable = IsVariableNode(node_) ? AsVariable(node_) : nullptr;
+  const DVariable* variable = variableKind_ ? variable_ : nullptr;
   const unsigned char* declared = nullptr;
   if (variable != nullptr && bound == ZF::BorneMax) declared = variable->GetMax();
   if (variable != nullptr && bound == ZF::BorneMin) declared = variable->GetMin();

@@ -7,6 +7,7 @@
 #include <zfield/types/type_handler.h>
 
 class DDicoBase;
+class DVariable;
 
 // The base of the family: header and description texts, formula, accelerator, record offset,
 // the address of the value inside a record buffer, calculated and cumulated values, declared
@@ -58,7 +59,8 @@ class ZFInfosHandler {
 // record buffer last given to CalcBuffer, on which ReCalc, ResetRecap and StepRecap act, and
 // an explicit offset once SetOffset has been called, which then wins over the dictionary for
 // the handler's life and passes to its copies. The node belongs to the dictionary, which
-// must outlive the handler.
+// must outlive the handler; nodes do not change once loaded, so what the node says of the
+// value's place and calculation is read once, when the handler is made.
 class ZFInfosHandlerDico : public ZFInfosHandler {
  public:
   ZFInfosHandlerDico(const DDicoBase* node, uint16_t occurrence);
@@ -106,6 +108,16 @@ class ZFInfosHandlerDico : public ZFInfosHandler {
   uint32_t explicitOffset_ = 0;
   uint16_t occurrence_;
   bool hasExplicitOffset_ = false;
+
+  // Read from the node when the handler is made: SetRecordBuffer asks CalcBuffer for every
+  // field of every record, and a run-time type test per call would cost more than the rest.
+  // The node as a variable (null when it is none), whether its kind is a variable kind, the
+  // offset the dictionary gives (GetOffset without an explicit offset), and what CalcBuffer
+  // adds to the record without one.
+  const DVariable* variable_ = nullptr;
+  bool variableKind_ = false;
+  uint32_t dictionaryOffset_ = 0;
+  uint64_t dictionaryPlace_ = 0;
 };
 
 // Answers from values the caller stores in it; the calculation operations keep the base

@@ -175,10 +175,12 @@ bool ZField::Init(const Chaine& name, uint16_t type, uint16_t size, void* buffer
 bool ZField::SetLocal(uint16_t type, uint16_t size) { return ZVariant::Init(type, size, nullptr); }
 
 void ZField::SetRecordBuffer(void* record) {
-  if (!HasHandler()) return;
-  void* address = Infos().CalcBuffer(record);
+  if (handler == nullptr) return;
+  // Infos() without the call: a handler held once is already this field's own.
+  ZFInfosHandler& infos = infos_ && infos_.ReferenceCount() == 1 ? *infos_ : Infos();
+  void* address = infos.CalcBuffer(record);
   // No record: a buffer of the field's own, as attaching to none gives, never a value at null.
-  ZVariant::SetBuffer(address != nullptr ? address : ZTypeHandler::LocalBufferRequest(), false);
+  handler->SetBuffer(address != nullptr ? address : ZTypeHandler::LocalBufferRequest());
 }
 
 void ZField::SetLocalBuffer() {
