@@ -191,6 +191,81 @@ TEST_F(SegmentTest, ValuesDoNotPointIntoTheRecord) {
   EXPECT_EQ(ImageOf(segment), "zzzz");
 }
 
+// A segment remembers where its field lay in the last record it read and looks there first:
+// records of other layouts, and a record that lost or gained fields since, must still give
+// the field of that name.
+TEST_F(SegmentTest, AFormulaFindsItsFieldInEveryRecordItReads) {
+  ZSegment byName(SegmentDesc("S", "NUM", "[STD]SegType=1"), Record());
+  ZSegment extracted(SegmentDesc("S", "=EXTRACT(NAME,2,4)", "[STD]SegType=7,SegSize=4"), Record());
+  const auto field = [](const char* name, uint16_t type, uint16_t size, const ZVariant& value) {
+    ZField made;
+    EXPECT_TRUE(made.Init(Chaine(name), type, size, nullptr));
+    made = value;
+    return made;
+  };
+  // R's name order: AMOUNT CODE DAY ID NAME NUM SMALL, so NAME at 4 and NUM at 5.
+  ZFieldSet front;  // NAME NUM
+  front.Add(field("NUM", TYPE_LONG, 4, ZVariant(99)));
+  front.Add(field("NAME", TYPE_STR, 10, ZVariant("0123456789")));
+  ZFieldSet shifted;  // A B C D E F NAME NUM: other names at 4 and 5
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) shifted.Add(field(name, TYPE_LONG, 4, ZVariant(-1)));
+  shifted.Add(field("NAME", TYPE_STR, 10, ZVariant("abcdefghij")));
+  shifted.Add(field("NUM", TYPE_LONG, 4, ZVariant(77)));
+  ZFieldSet prefixes;  // A B C D NAM NU NUM NUMX: shorter and longer names around NUM
+  for (const char* name : {"A", "B", "C", "D"}) prefixes.Add(field(name, TYPE_LONG, 4, ZVariant(-1)));
+  prefixes.Add(field("NAM", TYPE_STR, 10, ZVariant("----------")));
+  prefixes.Add(field("NU", TYPE_LONG, 4, ZVariant(-2)));
+  prefixes.Add(field("NUM", TYPE_LONG, 4, ZVariant(55)));
+  prefixes.Add(field("NUMX", TYPE_LONG, 4, ZVariant(-3)));
+  ZFieldSet none;
+  none.Add(field("OTHER", TYPE_LONG, 4, ZVariant(-1)));
+
+  struct Step {
+    const char* what;
+    const ZFieldSet& record;
+    int num;
+    std::string part;
+  };
+  const Step steps[] = {
+      {"R", Record(), 1234, "CDEF"},
+      {"another layout, the field near the front", front, 99, "2345"},
+      {"R again", Record(), 1234, "CDEF"},
+      {"other fields at R's places", shifted, 77, "cdef"},
+      {"a prefix and an extension of the name", prefixes, 55, std::string(4, '\0')},
+      {"no such field", none, 0, std::string(4, '\0')},
+      {"R after a record without it", Record(), 1234, "CDEF"},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(byName.GetValue(step.record)) << step.what;
+    ASSERT_TRUE(extracted.GetValue(step.record)) << step.what;
+    EXPECT_EQ(byName.AsInt(), step.num) << step.what;
+    EXPECT_EQ(ImageOf(extracted), step.part) << step.what;
+  }
+
+  // The same record, changed between readings: fields before NUM and NAME go and come.
+  ASSERT_TRUE(byName.GetValue(shifted));
+  ASSERT_TRUE(extracted.GetValue(shifted));
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(shifted.Remove({name, 0}));
+  shifted["NUM"] = ZVariant(78);
+  ASSERT_TRUE(byName.GetValue(shifted));
+  ASSERT_TRUE(extracted.GetValue(shifted));
+  EXPECT_EQ(byName.AsInt(), 78);
+  EXPECT_EQ(ImageOf(extracted), "cdef");
+  ASSERT_TRUE(shifted.Remove({"NUM", 0}));
+  ASSERT_TRUE(shifted.Add(field("NU", TYPE_LONG, 4, ZVariant(-4))));
+  ASSERT_TRUE(shifted.Add(field("NUMB", TYPE_LONG, 4, ZVariant(-5))));
+  ASSERT_TRUE(byName.GetValue(shifted));
+  EXPECT_EQ(byName.AsInt(), 0) << "NUM is gone";
+  ASSERT_TRUE(shifted.Add(field("NUM", TYPE_LONG, 4, ZVariant(79))));
+  ASSERT_TRUE(byName.GetValue(shifted));
+  EXPECT_EQ(byName.AsInt(), 79);
+
+  // A copy of the segment reads other records as well as the segment does.
+  ZSegment copy(byName);
+  ASSERT_TRUE(copy.GetValue(front));
+  EXPECT_EQ(copy.AsInt(), 99);
+}
+
 // Table O holds a live Chaine at offset 8: its bytes mean nothing outside the object.
 class LiveObjectSegmentTest : public testing::Test {
  protected:

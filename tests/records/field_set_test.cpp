@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -239,6 +240,64 @@ TEST(FieldSetFields, Lookups) {
   EXPECT_EQ(&plain[99u], &ZField::Unknown());
 }
 
+// A lookup tries the place its hint holds first: a hint from another set, or from before the
+// set changed, must never give another field than the search would.
+TEST(FieldSetFields, LookupWithAHint) {
+  ZFieldSet set = MakeSet({{"NUM", TYPE_LONG, ZVariant(1)}, {"NU", TYPE_LONG, ZVariant(2)},
+                           {"NUMX", TYPE_LONG, ZVariant(3)}, {"A", TYPE_LONG, ZVariant(4)}});
+  // Name order: A NU NUM NUMX.
+  struct Case {
+    const char* what;
+    const char* name;
+    uint32_t hint;
+    int value;          // 0: Unknown()
+    uint32_t hintAfter;
+  };
+  const Case cases[] = {
+      {"the hint holds the name", "NUM", 2, 1, 2},
+      {"a shorter name at the hint", "NUM", 1, 1, 2},
+      {"a longer name at the hint", "NUM", 3, 1, 2},
+      {"past the end", "NUM", 4, 1, 2},
+      {"far past the end", "NUMX", 0xFFFFFFFF, 3, 3},
+      {"the first place", "A", 3, 4, 0},
+      {"a missing name keeps the hint", "NUMY", 1, 0, 1},
+      {"names are case-sensitive", "num", 2, 0, 2},
+  };
+  for (const Case& c : cases) {
+    uint32_t hint = c.hint;
+    const ZField& found = set.Lookup(Chaine(c.name), hint);
+    if (c.value == 0) {
+      EXPECT_EQ(&found, &ZField::Unknown()) << c.what;
+    } else {
+      EXPECT_EQ(&found, &set[c.name]) << c.what;
+      EXPECT_EQ(found.AsInt(), c.value) << c.what;
+    }
+    EXPECT_EQ(hint, c.hintAfter) << c.what;
+  }
+
+  // The set changes under a hint: the field found at 2 moves to 1, and another takes 2.
+  uint32_t hint = 2;
+  ASSERT_EQ(set.Lookup(Chaine("NUM"), hint).AsInt(), 1);
+  ASSERT_TRUE(set.Remove({"A", 0}));
+  ASSERT_TRUE(set.Add(MakeField({"NUMA", TYPE_LONG, ZVariant(5)})));
+  // Name order: NU NUM NUMA NUMX.
+  EXPECT_EQ(set.Lookup(Chaine("NUM"), hint).AsInt(), 1);
+  EXPECT_EQ(hint, 1u);
+  hint = 2;
+  EXPECT_EQ(set.Lookup(Chaine("NUMA"), hint).AsInt(), 5);
+  ASSERT_TRUE(set.Remove({"NUMA", 0}));
+  EXPECT_EQ(set.Lookup(Chaine("NUMA"), hint).Type(), 0xFFFF) << "gone: Unknown()";
+  EXPECT_EQ(set.Lookup(Chaine("NUMX"), hint).AsInt(), 3);
+
+  // A hint from one set read in another: the same name elsewhere, another name at that place.
+  const ZFieldSet other = MakeSet({{"NUM", TYPE_LONG, ZVariant(7)}, {"B", TYPE_LONG, ZVariant(8)}});
+  hint = 1;  // NUM in set; B in other
+  EXPECT_EQ(other.Lookup(Chaine("NUM"), hint).AsInt(), 7);
+  EXPECT_EQ(hint, 1u);
+  EXPECT_EQ(set.Lookup(Chaine("NUM"), hint).AsInt(), 1);
+  EXPECT_EQ(ZFieldSet().Lookup(Chaine("NUM"), hint).Type(), 0xFFFF) << "an empty set";
+}
+
 TEST(FieldSetFields, LookupByStringResourceNumber) {
   static const StringResource table[] = {{4711, "B"}};
   HINSTANCE module = RegisterResourceModule("records test");
@@ -361,6 +420,51 @@ TEST_F(FieldSetTest, CastBetweenLayouts) {
   // A set cast onto itself keeps its values.
   setR.Cast(setR, false);
   EXPECT_EQ(setR["QTY"].AsInt(), 42);
+}
+
+// Cast walks both sets' names side by side: names missing on either side, matches by
+// accelerator in between, and a field renamed since it was added (indexed under its old
+// name, matched under its new one) must each find what a lookup by name would.
+TEST(FieldSetValues, CastMatchesEveryFieldByItsName) {
+  const auto target = [] {
+    ZFieldSet set = MakeSet({{"B", TYPE_LONG, ZVariant(-1)}, {"D", TYPE_LONG, ZVariant(-1)},
+                             {"F", TYPE_LONG, ZVariant(-1), 60}, {"H", TYPE_LONG, ZVariant(-1)},
+                             {"J", TYPE_LONG, ZVariant(-1)}, {"L", TYPE_LONG, ZVariant(-1)}});
+    EXPECT_TRUE(set["H"].Rename("A"));  // still indexed as H, between F and J
+    return set;
+  };
+  const ZFieldSet src = MakeSet({{"A", TYPE_LONG, ZVariant(1)}, {"C", TYPE_LONG, ZVariant(3)},
+                                 {"D", TYPE_LONG, ZVariant(4)}, {"FF", TYPE_LONG, ZVariant(6), 60},
+                                 {"H", TYPE_LONG, ZVariant(8)}, {"J", TYPE_LONG, ZVariant(10)},
+                                 {"K", TYPE_LONG, ZVariant(11)}});
+  struct Case {
+    const char* indexedAs;
+    int affected;  // Affect: unmatched fields keep -1
+    int cast;      // <<=: unmatched fields are emptied
+  };
+  const Case cases[] = {
+      {"B", -1, 0},  // before every match
+      {"D", 4, 4},
+      {"F", 6, 6},   // by accelerator, FF
+      {"H", 1, 1},   // renamed A: src's A, not its H
+      {"J", 10, 10},
+      {"L", -1, 0},  // after src's last name
+  };
+  ZFieldSet affected = target();
+  affected.Affect(src);
+  for (const Case& c : cases) EXPECT_EQ(affected[c.indexedAs].AsInt(), c.affected) << c.indexedAs;
+  ZFieldSet cast = target();
+  cast <<= src;
+  for (const Case& c : cases) EXPECT_EQ(cast[c.indexedAs].AsInt(), c.cast) << c.indexedAs;
+
+  // Every field matched from a set that holds exactly the same names.
+  ZFieldSet same = MakeSet({{"B", TYPE_LONG, ZVariant(2)}, {"D", TYPE_LONG, ZVariant(4)},
+                            {"F", TYPE_LONG, ZVariant(6)}, {"H", TYPE_LONG, ZVariant(8)},
+                            {"J", TYPE_LONG, ZVariant(10)}, {"L", TYPE_LONG, ZVariant(12)}});
+  ZFieldSet fewer = MakeSet({{"L", TYPE_DOUBLE, ZVariant(0.0)}, {"B", TYPE_DOUBLE, ZVariant(0.0)},
+                             {"H", TYPE_DOUBLE, ZVariant(0.0)}});
+  fewer <<= same;
+  EXPECT_EQ(Text(fewer.AsText()), "2;8;12");
 }
 
 TEST_F(FieldSetTest, SetNullAndSetLocalBuffer) {
@@ -579,10 +683,33 @@ TEST(FieldSetText, AsText) {
        "3;;4"},
       {"in name order", {{"Z", TYPE_LONG, ZVariant(26)}, {"A", TYPE_CHAINE, ZVariant("a")}}, "\"a\";26"},
       {"no fields", {}, ""},
+      {"quotes side by side and at the ends",
+       {{"A", TYPE_CHAINE, ZVariant("\"\"x\"")}, {"B", TYPE_CHAINE, ZVariant("\"")}},
+       "\"\"\"\"\"x\"\"\";\"\"\"\""},
+      {"zero bytes inside a text are kept",
+       {{"A", TYPE_CHAINE, ZVariant(Chaine("a\0\"b", 4))}, {"B", TYPE_LONG, ZVariant(1)}},
+       std::string("\"a\0\"\"b\";1", 9)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Text(MakeSet(c.fields).AsText()), c.text) << c.what;
   }
+
+  // A text far longer than its first pieces: the record's text grows many times over.
+  std::vector<LocalField> many;
+  std::string expected;
+  for (int i = 0; i < 60; ++i) {
+    static char names[60][4];
+    std::snprintf(names[i], sizeof names[i], "F%02d", i);
+    const std::string value(static_cast<size_t>(i % 7) * 9, static_cast<char>('a' + i % 26));
+    if (i % 3 == 0) {
+      many.push_back({names[i], TYPE_LONG, ZVariant(i * 1000)});
+      expected += (expected.empty() ? "" : ";") + std::to_string(i * 1000);
+    } else {
+      many.push_back({names[i], TYPE_CHAINE, ZVariant(value.c_str())});
+      expected += (expected.empty() ? "\"" : ";\"") + value + "\"";
+    }
+  }
+  EXPECT_EQ(Text(MakeSet(many).AsText()), expected);
 }
 
 }  // namespace

@@ -192,8 +192,18 @@ ZField& ZFieldSet::operator[](const ZFieldIdent& ident) { return iOrUnknown(iFin
 const ZField& ZFieldSet::operator[](const ZFieldIdent& ident) const {
   return iOrUnknown(iFind(ident));
 }
-ZField& ZFieldSet::At(uint16_t i) { return iOrUnknown(iAt(i)); }
-const ZField& ZFieldSet::At(uint16_t i) const { return iOrUnknown(iAt(i)); }
+
+const ZField& ZFieldSet::Lookup(const Chaine& name, uint32_t& hint) const {
+  const char* text = name.Data();
+  const uint32_t length = static_cast<uint32_t>(name.Length());
+  if (hint < byName_.GetSize() && CompareName(text, length, byName_.GetKey(hint)) == 0) {
+    return byName_.GetValue(hint);
+  }
+  const uint32_t index = iNameIndex(text, length);
+  if (index == None) return ZField::Unknown();
+  hint = index;
+  return byName_.GetValue(index);
+}
 
 uint32_t ZFieldSet::FieldsTotalSize() const {
   uint32_t total = 0;
@@ -210,10 +220,30 @@ PTableau<Chaine> ZFieldSet::FieldNames() const {
 // ---------------------------------------------------------------------------------------------
 // Values.
 
+ZField* ZFieldSet::iMatchInOrder(uint32_t i, const ZFieldSet& src, uint32_t& srcIndex) const {
+  const ZField& field = byName_.GetValue(i);
+  const Chaine& name = field.Name();
+  const Chaine& key = byName_.GetKey(i);
+  // A field renamed since it was added is out of step with the name order: searched for.
+  if (!name.SharesBlockWith(key) && !(name == key)) return src.iMatch(field);
+  const char* text = name.Data();
+  const uint32_t length = static_cast<uint32_t>(name.Length());
+  const uint32_t srcCount = src.byName_.GetSize();
+  int order = 1;
+  while (srcIndex < srcCount &&
+         (order = CompareName(text, length, src.byName_.GetKey(srcIndex))) > 0) {
+    ++srcIndex;
+  }
+  if (srcIndex < srcCount && order == 0) return const_cast<ZField*>(&src.byName_.GetValue(srcIndex));
+  const uint32_t accelerator = field.Infos().Accelerator();
+  return accelerator != 0 ? src.iFindAccelerator(accelerator) : nullptr;
+}
+
 ZFieldSet& ZFieldSet::Cast(const ZFieldSet& src, bool keepUnmatched) {
+  uint32_t srcIndex = 0;
   for (uint32_t i = 0; i < byName_.GetSize(); ++i) {
     ZField& field = byName_.GetValue(i);
-    if (const ZField* match = src.iMatch(field)) {
+    if (const ZField* match = iMatchInOrder(i, src, srcIndex)) {
       field.Set(*match);
     } else if (!keepUnmatched) {
       field.SetBorne(ZF::BorneZero);
@@ -356,13 +386,75 @@ uint32_t ZFieldSet::ImportFields(const void* src, uint16_t count, uint16_t first
 // ---------------------------------------------------------------------------------------------
 // Text.
 
+namespace {
+
+// Texts below this length are written in place: they stay far from the longest text a Chaine
+// holds, whose limit the text's own operations enforce for longer ones.
+constexpr int64_t kInPlaceLimit = int64_t{1} << 30;
+
+// Makes text's block its own with room for more characters after its length. The room grows
+// by doubling: a record's text is made of many short pieces, and a text's own growth is
+// exact below 256 bytes.
+void MakeRoom(Chaine& text, int64_t more) {
+  const int length = text.Length();
+  const int64_t wanted = length + more + 1;
+  const uint32_t capacity = text.BlockCapacity();
+  if (wanted <= capacity && text.ReferenceCount() == 1) return;
+  const int64_t target = std::max<int64_t>({wanted, int64_t{capacity} * 2, 128});
+  text.SetLength(static_cast<int>(std::min(target, kInPlaceLimit)) - 1);
+  text.SetLength(length);
+}
+
+// Appends the piece AppendWithSeparator(separator, value) appends, value first quoted as
+// Quote('"') quotes it when quoted: the same text without the copies of value those make.
+void AppendValue(Chaine& text, const Chaine& value, bool quoted) {
+  const char* bytes = value.Data();
+  const int length = value.Length();
+  const char* end = bytes + length;
+  int64_t doubled = 0;
+  if (quoted) {
+    for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '"', end - p))); ++p) {
+      ++doubled;
+    }
+  }
+  const bool separated = !text.IsEmpty();
+  const int64_t piece = (separated ? 1 : 0) + length + doubled + (quoted ? 2 : 0);
+  const int start = text.Length();
+  if (start + piece >= kInPlaceLimit) {
+    Chaine copy = value;
+    if (quoted) copy.Quote('"');
+    text.AppendWithSeparator(';', copy);
+    return;
+  }
+  if (piece == 0) return;
+  MakeRoom(text, piece);
+  text.SetLength(start + static_cast<int>(piece));
+  char* out = text.WritableData() + start;
+  if (separated) *out++ = ';';
+  if (!quoted) {
+    std::memcpy(out, bytes, static_cast<size_t>(length));
+    return;
+  }
+  *out++ = '"';
+  for (const char* p = bytes; p < end;) {
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+    const char* stop = quote != nullptr ? quote + 1 : end;
+    std::memcpy(out, p, static_cast<size_t>(stop - p));
+    out += stop - p;
+    if (quote != nullptr) *out++ = '"';
+    p = stop;
+  }
+  *out = '"';
+}
+
+}  // namespace
+
 Chaine ZFieldSet::AsText() const {
   Chaine text;
   for (uint32_t i = 0; i < byName_.GetSize(); ++i) {
     const ZField& field = byName_.GetValue(i);
-    Chaine value = field.AsChaine();
-    if (field.Generic() == GEN_TEXT) value.Quote('"');
-    text.AppendWithSeparator(';', value);
+    AppendValue(text, field.AsChaine(), field.Generic() == GEN_TEXT);
   }
+  // The text keeps the room it grew: up to about its length again, beyond a small minimum.
   return text;
 }

@@ -89,8 +89,13 @@ class ZFieldSet {
   ZField& operator[](const ZFieldIdent& ident);
   const ZField& operator[](const ZFieldIdent& ident) const;
   // The field at position i, or ZField::Unknown() when i is not below Size().
-  ZField& At(uint16_t i);
-  const ZField& At(uint16_t i) const;
+  ZField& At(uint16_t i) { return iOrUnknown(iAt(i)); }
+  const ZField& At(uint16_t i) const { return iOrUnknown(iAt(i)); }
+  // The field of that name, as operator[] finds it. The lookup first tries the place hint
+  // holds and leaves there the place it found the name at, so that a caller reading the same
+  // name from record after record of one layout finds it without a search. Any hint is safe:
+  // one that does not hold that name (another set, a set that changed) is searched past.
+  const ZField& Lookup(const Chaine& name, uint32_t& hint) const;
 
   uint32_t Size() const { return order_.GetSize(); }
   // The sum of the fields' value sizes.
@@ -198,6 +203,10 @@ class ZFieldSet {
   ZField* iMatch(const ZField& field) const;
   // The field itself, or ZField::Unknown() for null.
   static ZField& iOrUnknown(ZField* field) { return field != nullptr ? *field : ZField::Unknown(); }
+  // src's field matching field, by name else by non-zero accelerator, for Cast, which walks
+  // this set in name order: src's names are walked alongside from srcIndex, which only moves
+  // forward, instead of searched once per field. i is field's index in the name order.
+  ZField* iMatchInOrder(uint32_t i, const ZFieldSet& src, uint32_t& srcIndex) const;
 
   static constexpr uint32_t None = FDictionnary<ZField>::None;
   static constexpr uintptr_t kFirstTextAddress = 0x10000;

@@ -246,12 +246,13 @@ ZSegment::Reading ZSegment::iRead(const Chaine& formula) {
 bool ZSegment::GetValue(const ZFieldSet& record) {
   switch (reading_.kind) {
     case Reading::kField:
-      Set(record[reading_.field]);
+      Set(record.Lookup(reading_.field, reading_.fieldHint));
       return true;
     case Reading::kRecordBytes:
       return iExtractFromRecord(record, reading_.position, reading_.size);
     case Reading::kFieldBytes:
-      return iExtractFromField(record, reading_.field, reading_.position, reading_.size);
+      return iExtractFromField(record.Lookup(reading_.field, reading_.fieldHint), reading_.position,
+                               reading_.size);
     case Reading::kInvalid:
       break;
   }
@@ -284,9 +285,7 @@ bool ZSegment::iExtractFromRecord(const ZFieldSet& record, uint32_t position, ui
   return true;
 }
 
-bool ZSegment::iExtractFromField(const ZFieldSet& record, const Chaine& name, uint32_t position,
-                                 uint32_t size) {
-  const ZField& field = record[name];
+bool ZSegment::iExtractFromField(const ZField& field, uint32_t position, uint32_t size) {
   if (HoldsLiveObject(Type()) || HoldsLiveObject(field.Type())) return false;
   void* buffer = GetBuffer();
   if (buffer == nullptr) return true;

@@ -6,6 +6,7 @@
 #include <zfield/foundation/chaine.h>
 #include <zfield/variant/zvariant.h>
 
+class ZField;
 class ZFieldSet;
 struct ZSegmentDesc;
 
@@ -88,12 +89,13 @@ class ZSegment : public ZVariant {
     uint32_t position = 0;
     uint32_t size = 0;
     Chaine field;
+    // Where field was last found in a record's name order (ZFieldSet::Lookup).
+    uint32_t fieldHint = 0;
   };
   static Reading iRead(const Chaine& formula);
   void iSetFormula(const Chaine& formula);
   bool iExtractFromRecord(const ZFieldSet& record, uint32_t position, uint32_t size);
-  bool iExtractFromField(const ZFieldSet& record, const Chaine& field, uint32_t position,
-                         uint32_t size);
+  bool iExtractFromField(const ZField& field, uint32_t position, uint32_t size);
   // Back to the default state, for Unknow().
   void iReset();
   bool iIsDefault() const;
