@@ -135,6 +135,49 @@ TEST_F(SegmentSetTest, ComparisonsFollowKeyOrderAndEachSegmentsDirection) {
   }
 }
 
+// At each position a set orders as its segment's own comparisons do, whatever the two sides
+// hold: texts of every flavour and case rule (their texts are compared once, not once per
+// comparison), characters read in their 0x form, numbers on either side, both directions.
+TEST_F(SegmentSetTest, EachPositionOrdersAsItsSegmentCompares) {
+  const uint16_t codes[] = {TYPE_ZSTRING,    TYPE_STR,          TYPE_PADDED_STR, TYPE_CHARACTER,
+                            TYPE_CSTRING,    TYPE_CHAINE,       TYPE_BLOBTEXT,   TYPE_UP_ZSTRING,
+                            TYPE_UP_CHAINE,  TYPE_NC_ZSTRING,   TYPE_NC_STR,     TYPE_NC_CHARACTER,
+                            TYPE_NC_CHAINE,  TYPE_LONG,         TYPE_DOUBLE};
+  const char* const texts[] = {"abc", "abd", "ABC", "ab", "", "\x01", "\xE9", "\xC9", "12", "9"};
+  const auto single = [&](uint16_t code, bool descending) {
+    const std::string properties =
+        "[STD]SegType=" + std::to_string(code) + ",SegSize=6";
+    PTableau<ZSegmentDesc> descriptions;
+    descriptions.Add(SegmentDesc("S", "CODE", properties.c_str(), descending ? 1 : 0));
+    ZSegmentSet set;
+    EXPECT_TRUE(set.Attach(descriptions, left_->Set())) << code;
+    EXPECT_EQ(set.At(0).Type(), code);
+    EXPECT_EQ(set.At(0).IsDescending(), descending);
+    return set;
+  };
+  for (const uint16_t leftCode : codes) {
+    for (const bool descending : {false, true}) {
+      ZSegmentSet left = single(leftCode, descending);
+      for (const uint16_t rightCode : codes) {
+        ZSegmentSet right = single(rightCode, false);
+        for (const char* x : texts) {
+          left.At(0).Set(ZVariant(x));
+          for (const char* y : texts) {
+            right.At(0).Set(ZVariant(y));
+            const ZVariant& a = left.At(0);
+            const ZVariant& b = right.At(0);
+            const bool after = descending ? a < b : a > b;
+            const bool before = !after && (descending ? a > b : a < b);
+            ExpectOrder(left, right, after ? Order::After : before ? Order::Before : Order::Equal,
+                        std::to_string(leftCode) + (descending ? " descending " : " ") + x +
+                            " vs " + std::to_string(rightCode) + " " + y);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SegmentSetTest, SetsOfDifferentSizesAreUnequalAndUnordered) {
   const ZSegmentSet two = Attached(1);
   const ZSegmentSet three = Attached(5);

@@ -630,6 +630,60 @@ TEST(ZVariantComparisons, TheLeftHandlerDecides) {
   EXPECT_TRUE(5 < ZVariant(6));
 }
 
+// Stored bytes alone tell two texts equal only for character fields and characters of one code
+// and size; whenever they do, the handlers agree.
+TEST(ZVariantComparisons, SameTextBytes) {
+  const auto bound = [](uint16_t type, uint16_t size, std::vector<unsigned char>& bytes) {
+    ZVariant value;
+    EXPECT_TRUE(value.Init(type, size, bytes.data()));
+    return value;
+  };
+  struct Case {
+    const char* what;
+    uint16_t leftType, leftSize;
+    std::vector<unsigned char> left;
+    uint16_t rightType, rightSize;
+    std::vector<unsigned char> right;
+    bool same;
+  };
+  const std::vector<unsigned char> abc = {'a', 'b', 'c', 0, 'x', 'y'};
+  const std::vector<unsigned char> abcOther = {'a', 'b', 'c', 0, 'z', 'z'};
+  const Case cases[] = {
+      {"zero-terminated", TYPE_ZSTRING, 6, abc, TYPE_ZSTRING, 6, abc, true},
+      {"fixed", TYPE_STR, 6, abc, TYPE_STR, 6, abc, true},
+      {"zero-padded", TYPE_PADDED_STR, 6, abc, TYPE_PADDED_STR, 6, abc, true},
+      {"upper-case", TYPE_UP_STR, 6, abc, TYPE_UP_STR, 6, abc, true},
+      {"case-insensitive", TYPE_NC_ZSTRING, 6, abc, TYPE_NC_ZSTRING, 6, abc, true},
+      {"character", TYPE_CHARACTER, 1, {1}, TYPE_CHARACTER, 1, {1}, true},
+      {"empty fields", TYPE_STR, 0, {0}, TYPE_STR, 0, {0}, true},
+      // Equal texts from other bytes: the bytes do not tell.
+      {"bytes past the terminator", TYPE_ZSTRING, 6, abc, TYPE_ZSTRING, 6, abcOther, false},
+      {"other sizes", TYPE_ZSTRING, 6, abc, TYPE_ZSTRING, 5, abc, false},
+      {"other codes", TYPE_ZSTRING, 6, abc, TYPE_PADDED_STR, 6, abc, false},
+      {"other case rules", TYPE_ZSTRING, 6, abc, TYPE_NC_ZSTRING, 6, abc, false},
+      {"numbers are not texts", TYPE_LONG, 4, {1, 0, 0, 0}, TYPE_LONG, 4, {1, 0, 0, 0}, false},
+      {"nor dates", TYPE_DATE, 4, {1, 1, 0xD0, 7}, TYPE_DATE, 4, {1, 1, 0xD0, 7}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> leftBytes = c.left;
+    std::vector<unsigned char> rightBytes = c.right;
+    const ZVariant left = bound(c.leftType, c.leftSize, leftBytes);
+    const ZVariant right = bound(c.rightType, c.rightSize, rightBytes);
+    EXPECT_EQ(left.HasSameTextBytes(right), c.same) << c.what;
+    if (c.same) {
+      EXPECT_TRUE(left == right) << c.what;
+      EXPECT_FALSE(left < right || left > right) << c.what;
+    }
+  }
+  // Objects hold addresses, not texts; variants without a handler hold nothing.
+  const ZVariant text("abc");
+  const ZVariant copy(text);
+  EXPECT_FALSE(text.HasSameTextBytes(copy));
+  EXPECT_FALSE(ZVariant().HasSameTextBytes(ZVariant()));
+  std::vector<unsigned char> bytes = abc;
+  EXPECT_FALSE(bound(TYPE_ZSTRING, 6, bytes).HasSameTextBytes(ZVariant()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arithmetic.
 

@@ -14,6 +14,10 @@ uint16_t ExchangeLength(uint32_t left) {
   return static_cast<uint16_t>(left < kLargestExchange ? left : kLargestExchange);
 }
 
+// a is not unequal to b, as a's handler compares them; texts stored byte for byte alike are
+// not read to tell.
+bool Equal(const ZVariant& a, const ZVariant& b) { return a.HasSameTextBytes(b) || !(a != b); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +95,7 @@ bool ZExtract::operator==(const ZExtract& other) const {
   // Values past the end of other do not exist: an extract holding them equals nothing.
   if (n > other.values_.GetSize()) return false;
   for (uint32_t i = 0; i < n; ++i) {
-    if (values_[i] != other.values_[i]) return false;
+    if (!Equal(values_[i], other.values_[i])) return false;
   }
   return true;
 }
@@ -101,7 +105,7 @@ bool ZExtract::operator==(const ZFieldSet& record) const {
   const uint32_t fields = record.Size();
   for (uint32_t i = 0; i < n; ++i) {
     const ZVariant& field = i < fields ? record.At(static_cast<uint16_t>(i)) : ZField::Unknown();
-    if (values_[i] != field) return false;
+    if (!Equal(values_[i], field)) return false;
   }
   return true;
 }
@@ -165,7 +169,7 @@ bool ZSegmentSet::operator==(const ZExtract& extract) const {
   if (n > extract.Size()) return false;
   for (uint32_t i = 0; i < n; ++i) {
     const ZVariant& segment = At(static_cast<uint16_t>(i));
-    if (segment != extract[i]) return false;
+    if (!Equal(segment, extract[i])) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <zfield/dictionary/segment_desc.h>
 #include <zfield/records/field_set.h>
+#include <zfield/types/type_codes.h>
 
 namespace {
 
@@ -10,6 +11,37 @@ constexpr uint32_t kLargestExchange = 0xFFFF;
 
 uint16_t ExchangeLength(uint32_t left) {
   return static_cast<uint16_t>(left < kLargestExchange ? left : kLargestExchange);
+}
+
+// Whether a segment holds a text: its handler compares its own text with the other side's
+// (Chaine::Compare, or CompareNoCase for the case-insensitive category).
+bool IsTextSegment(TypeCategorie categorie) {
+  return categorie == CAT_TEXT || categorie == CAT_TEXT_NOCASE;
+}
+
+// Whether a comes after b (1), before it (-1) or neither (0) in a's direction, as a's handler
+// compares them: a > b, then a < b (mirrored for a descending segment). A text on the left is
+// compared as its handler compares it, with both texts read once instead of once for each of
+// the two comparisons, and not at all when the stored bytes alone show them equal.
+int SegmentOrder(const ZSegment& a, const ZSegment& b) {
+  const TypeCategorie categorie = a.Categorie();
+  if (IsTextSegment(categorie)) {
+    if (a.HasSameTextBytes(b)) return 0;
+    const Chaine left = a.AsChaine();
+    const Chaine right = b.AsChaine();
+    const int order = categorie == CAT_TEXT_NOCASE ? left.CompareNoCase(right) : left.Compare(right);
+    return a.IsDescending() ? -order : order;
+  }
+  const ZVariant& x = a;
+  const ZVariant& y = b;
+  if (a.IsDescending()) {
+    if (x < y) return 1;
+    if (x > y) return -1;
+  } else {
+    if (x > y) return 1;
+    if (x < y) return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -66,11 +98,9 @@ bool ZSegmentSet::iCompare(const ZSegmentSet& other, bool orEqual, bool ifAfter,
   const PTableau<ZSegment>& mine = segments_;
   const PTableau<ZSegment>& theirs = other.segments_;
   for (uint32_t i = 0; i < n; ++i) {
-    const ZVariant& a = mine[i];
-    const ZVariant& b = theirs[i];
-    const bool descending = mine[i].IsDescending();
-    if (descending ? a < b : a > b) return ifAfter;
-    if (descending ? a > b : a < b) return ifBefore;
+    const int order = SegmentOrder(mine[i], theirs[i]);
+    if (order > 0) return ifAfter;
+    if (order < 0) return ifBefore;
   }
   return orEqual;
 }

@@ -226,6 +226,26 @@ const void* ZVariant::GetBuffer() const { return iHandler().GetBuffer(); }
 ZTypeHandler& ZVariant::Value() { return handler != nullptr ? *handler : NullHandler(); }
 const ZTypeHandler& ZVariant::Value() const { return iHandler(); }
 
+bool ZVariant::HasSameTextBytes(const ZVariant& other) const {
+  if (handler == nullptr || other.handler == nullptr) return false;
+  const uint16_t type = handler->Type();
+  switch (BaseOfVariant(type)) {
+    case TYPE_ZSTRING:
+    case TYPE_STR:
+    case TYPE_AUTRE:
+    case TYPE_PADDED_STR:
+    case TYPE_CHARACTER:
+      break;
+    default:
+      return false;  // numbers, objects (whose bytes are addresses), the rest
+  }
+  const uint16_t size = handler->Size();
+  if (other.handler->Type() != type || other.handler->Size() != size) return false;
+  const void* mine = handler->GetBuffer();
+  const void* theirs = other.handler->GetBuffer();
+  return mine != nullptr && theirs != nullptr && std::memcmp(mine, theirs, size) == 0;
+}
+
 void ZVariant::Export(void* dest, uint16_t length, uint16_t offset) const {
   iHandler().Export(dest, length, offset);
 }

@@ -130,6 +130,11 @@ class ZVariant {
   uint32_t GetIconID() const;
   void* GetBuffer();
   const void* GetBuffer() const;
+  // Whether other holds what this variant holds by the stored bytes alone: character fields or
+  // characters of the same code and size, byte for byte the same, so the same text, which
+  // compares equal to itself and neither before nor after. False says nothing of the values.
+  // Cheaper than comparing them, which reads both texts.
+  bool HasSameTextBytes(const ZVariant& other) const;
   // The handler itself (the null handler for an empty variant).
   ZTypeHandler& Value();
   const ZTypeHandler& Value() const;
