@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,9 +423,10 @@ TEST_F(FieldSetTest, CastBetweenLayouts) {
   EXPECT_EQ(setR["QTY"].AsInt(), 42);
 }
 
-// Cast walks both sets' names side by side: names missing on either side, matches by
-// accelerator in between, and a field renamed since it was added (indexed under its old
-// name, matched under its new one) must each find what a lookup by name would.
+// Cast remembers where it found each field in its source: names missing on either side,
+// matches by accelerator in between, a field renamed since it was added (indexed under its
+// old name, matched under its new one), casts from sources of other layouts and from a source
+// that changed must each find what a lookup by name would.
 TEST(FieldSetValues, CastMatchesEveryFieldByItsName) {
   const auto target = [] {
     ZFieldSet set = MakeSet({{"B", TYPE_LONG, ZVariant(-1)}, {"D", TYPE_LONG, ZVariant(-1)},
@@ -456,6 +458,34 @@ TEST(FieldSetValues, CastMatchesEveryFieldByItsName) {
   ZFieldSet cast = target();
   cast <<= src;
   for (const Case& c : cases) EXPECT_EQ(cast[c.indexedAs].AsInt(), c.cast) << c.indexedAs;
+
+  // Cast again and again into one set: from another layout, from the first one after it lost
+  // and gained fields, and after the target itself gained a field.
+  const ZFieldSet shifted = MakeSet({{"0", TYPE_LONG, ZVariant(100)}, {"1", TYPE_LONG, ZVariant(101)},
+                                     {"D", TYPE_LONG, ZVariant(104)}, {"J", TYPE_LONG, ZVariant(110)},
+                                     {"L", TYPE_LONG, ZVariant(112)}});
+  cast <<= shifted;
+  EXPECT_EQ(cast["B"].AsInt(), 0);
+  EXPECT_EQ(cast["D"].AsInt(), 104);
+  EXPECT_EQ(cast["H"].AsInt(), 0) << "A is not in this source";
+  EXPECT_EQ(cast["J"].AsInt(), 110);
+  EXPECT_EQ(cast["L"].AsInt(), 112);
+  ZFieldSet changing = src;
+  cast <<= changing;
+  ASSERT_TRUE(changing.Remove({"A", 0}));
+  ASSERT_TRUE(changing.Remove({"C", 0}));
+  ASSERT_TRUE(changing.Add(MakeField({"E", TYPE_LONG, ZVariant(5)})));
+  ASSERT_TRUE(changing.Add(MakeField({"B", TYPE_LONG, ZVariant(2)})));
+  // changing: B D E FF H J K
+  cast <<= changing;
+  const int afterChange[] = {2, 4, 6, 0, 10, 0};
+  for (uint32_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(cast[cases[k].indexedAs].AsInt(), afterChange[k]) << cases[k].indexedAs << " changed source";
+  }
+  ASSERT_TRUE(cast.Add(MakeField({"C", TYPE_LONG, ZVariant(-1)})));
+  cast <<= src;
+  EXPECT_EQ(cast["C"].AsInt(), 3) << "a field added to the target";
+  for (const Case& c : cases) EXPECT_EQ(cast[c.indexedAs].AsInt(), c.cast) << c.indexedAs << " again";
 
   // Every field matched from a set that holds exactly the same names.
   ZFieldSet same = MakeSet({{"B", TYPE_LONG, ZVariant(2)}, {"D", TYPE_LONG, ZVariant(4)},

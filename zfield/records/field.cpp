@@ -174,15 +174,6 @@ bool ZField::Init(const Chaine& name, uint16_t type, uint16_t size, void* buffer
 
 bool ZField::SetLocal(uint16_t type, uint16_t size) { return ZVariant::Init(type, size, nullptr); }
 
-void ZField::SetRecordBuffer(void* record) {
-  if (handler == nullptr) return;
-  // Infos() without the call: a handler held once is already this field's own.
-  ZFInfosHandler& infos = infos_ && infos_.ReferenceCount() == 1 ? *infos_ : Infos();
-  void* address = infos.CalcBuffer(record);
-  // No record: a buffer of the field's own, as attaching to none gives, never a value at null.
-  handler->SetBuffer(address != nullptr ? address : ZTypeHandler::LocalBufferRequest());
-}
-
 void ZField::SetLocalBuffer() {
   Infos().SetOffset(0);
   if (HasHandler()) ZVariant::SetLocalBuffer();

@@ -69,7 +69,15 @@ class ZField : public ZVariant {
   bool SetLocal(uint16_t type, uint16_t size);
   // Rebinds the value to its place in another record of the same layout (the information's
   // CalcBuffer). No object value is built there: the record holds valid values already.
-  void SetRecordBuffer(void* record);
+  // In line: callers rebind every field of every record they read.
+  void SetRecordBuffer(void* record) {
+    if (handler == nullptr) return;
+    // A handler held once is already this field's own, as Infos() would make it.
+    ZFInfosHandler& infos = infos_ && infos_.ReferenceCount() == 1 ? *infos_ : Infos();
+    void* address = infos.CalcBuffer(record);
+    // No record: a buffer of the field's own, as attaching to none gives, never a value at null.
+    handler->SetBuffer(address != nullptr ? address : ZTypeHandler::LocalBufferRequest());
+  }
   // Moves the value to a local buffer of its own (a fresh, empty value) and the information's
   // offset to 0.
   void SetLocalBuffer();

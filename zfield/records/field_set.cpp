@@ -8,8 +8,12 @@
 namespace {
 
 // The order of the name index (Chaine::Compare): unsigned bytes over the shorter text and its
-// terminator, so a text comes before its own extensions.
+// terminator, so a text comes before its own extensions. Only the sign counts. Names mostly
+// differ in their first byte, which both texts have (it may be the terminator).
 int CompareName(const char* name, uint32_t length, const Chaine& key) {
+  const auto first = static_cast<unsigned char>(name[0]);
+  const auto keyFirst = static_cast<unsigned char>(key.Data()[0]);
+  if (first != keyFirst) return first < keyFirst ? -1 : 1;
   const uint32_t keyLength = static_cast<uint32_t>(key.Length());
   const int order = std::memcmp(name, key.Data(), std::min(length, keyLength) + 1);
   if (order != 0) return order;
@@ -194,15 +198,19 @@ const ZField& ZFieldSet::operator[](const ZFieldIdent& ident) const {
 }
 
 const ZField& ZFieldSet::Lookup(const Chaine& name, uint32_t& hint) const {
+  return iOrUnknown(iFindName(name, hint));
+}
+
+ZField* ZFieldSet::iFindName(const Chaine& name, uint32_t& hint) const {
   const char* text = name.Data();
   const uint32_t length = static_cast<uint32_t>(name.Length());
   if (hint < byName_.GetSize() && CompareName(text, length, byName_.GetKey(hint)) == 0) {
-    return byName_.GetValue(hint);
+    return const_cast<ZField*>(&byName_.GetValue(hint));
   }
   const uint32_t index = iNameIndex(text, length);
-  if (index == None) return ZField::Unknown();
+  if (index == None) return nullptr;
   hint = index;
-  return byName_.GetValue(index);
+  return const_cast<ZField*>(&byName_.GetValue(index));
 }
 
 uint32_t ZFieldSet::FieldsTotalSize() const {
@@ -220,30 +228,16 @@ PTableau<Chaine> ZFieldSet::FieldNames() const {
 // ---------------------------------------------------------------------------------------------
 // Values.
 
-ZField* ZFieldSet::iMatchInOrder(uint32_t i, const ZFieldSet& src, uint32_t& srcIndex) const {
-  const ZField& field = byName_.GetValue(i);
-  const Chaine& name = field.Name();
-  const Chaine& key = byName_.GetKey(i);
-  // A field renamed since it was added is out of step with the name order: searched for.
-  if (!name.SharesBlockWith(key) && !(name == key)) return src.iMatch(field);
-  const char* text = name.Data();
-  const uint32_t length = static_cast<uint32_t>(name.Length());
-  const uint32_t srcCount = src.byName_.GetSize();
-  int order = 1;
-  while (srcIndex < srcCount &&
-         (order = CompareName(text, length, src.byName_.GetKey(srcIndex))) > 0) {
-    ++srcIndex;
-  }
-  if (srcIndex < srcCount && order == 0) return const_cast<ZField*>(&src.byName_.GetValue(srcIndex));
-  const uint32_t accelerator = field.Infos().Accelerator();
-  return accelerator != 0 ? src.iFindAccelerator(accelerator) : nullptr;
-}
-
 ZFieldSet& ZFieldSet::Cast(const ZFieldSet& src, bool keepUnmatched) {
-  uint32_t srcIndex = 0;
+  castHints_.resize(byName_.GetSize());
   for (uint32_t i = 0; i < byName_.GetSize(); ++i) {
     ZField& field = byName_.GetValue(i);
-    if (const ZField* match = iMatchInOrder(i, src, srcIndex)) {
+    const ZField* match = src.iFindName(field.Name(), castHints_[i]);
+    if (match == nullptr) {
+      const uint32_t accelerator = field.Infos().Accelerator();
+      if (accelerator != 0) match = src.iFindAccelerator(accelerator);
+    }
+    if (match != nullptr) {
       field.Set(*match);
     } else if (!keepUnmatched) {
       field.SetBorne(ZF::BorneZero);

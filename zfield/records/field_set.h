@@ -2,6 +2,7 @@
 // ZFieldSet: a record, the named and ordered set of fields bound to one record buffer.
 
 #include <cstdint>
+#include <vector>
 
 #include <zfield/dictionary/field_desc.h>
 #include <zfield/foundation/chaine.h>
@@ -203,10 +204,9 @@ class ZFieldSet {
   ZField* iMatch(const ZField& field) const;
   // The field itself, or ZField::Unknown() for null.
   static ZField& iOrUnknown(ZField* field) { return field != nullptr ? *field : ZField::Unknown(); }
-  // src's field matching field, by name else by non-zero accelerator, for Cast, which walks
-  // this set in name order: src's names are walked alongside from srcIndex, which only moves
-  // forward, instead of searched once per field. i is field's index in the name order.
-  ZField* iMatchInOrder(uint32_t i, const ZFieldSet& src, uint32_t& srcIndex) const;
+  // The field of that name, or null, looked for first at hint, which is left where it was
+  // found (Lookup).
+  ZField* iFindName(const Chaine& name, uint32_t& hint) const;
 
   static constexpr uint32_t None = FDictionnary<ZField>::None;
   static constexpr uintptr_t kFirstTextAddress = 0x10000;
@@ -215,4 +215,8 @@ class ZFieldSet {
   FDictionnary<ZField> byName_;
   PTableau<ZField*> order_;
   FSortedMap<uint32_t, ZField*> byAccelerator_;
+  // Where Cast last found each field's name in its source, by the field's index in the name
+  // order: a record is cast from records of one layout over and over. Only hints (Lookup),
+  // so neither copied nor kept in step with the fields.
+  std::vector<uint32_t> castHints_;
 };

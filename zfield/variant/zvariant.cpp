@@ -200,11 +200,6 @@ void ZVariant::SetLocalBuffer() {
   if (handler != nullptr) handler->SetLocalBuffer();
 }
 
-ZVariant& ZVariant::Set(const ZVariant& value) {
-  if (handler != nullptr) handler->Set(value.iHandler());
-  return *this;
-}
-
 ZVariant& ZVariant::SetBorne(ZF::Borne which) {
   if (handler != nullptr) handler->SetBorne(which);
   return *this;
@@ -213,18 +208,10 @@ ZVariant& ZVariant::SetBorne(ZF::Borne which) {
 // ---------------------------------------------------------------------------------------------
 // Queries and conversions.
 
-const ZTypeHandler& ZVariant::iHandler() const { return handler != nullptr ? *handler : NullHandler(); }
+ZTypeHandler& ZVariant::iNullHandler() { return NullHandler(); }
 
-uint16_t ZVariant::Type() const { return iHandler().Type(); }
-uint16_t ZVariant::Size() const { return iHandler().Size(); }
-TypeCategorie ZVariant::Categorie() const { return iHandler().Categorie(); }
-GenericType ZVariant::Generic() const { return iHandler().Generic(); }
 bool ZVariant::IsEmpty() const { return iHandler().IsEmpty(); }
 uint32_t ZVariant::GetIconID() const { return iHandler().GetIconID(); }
-void* ZVariant::GetBuffer() { return iHandler().GetBuffer(); }
-const void* ZVariant::GetBuffer() const { return iHandler().GetBuffer(); }
-ZTypeHandler& ZVariant::Value() { return handler != nullptr ? *handler : NullHandler(); }
-const ZTypeHandler& ZVariant::Value() const { return iHandler(); }
 
 bool ZVariant::HasSameTextBytes(const ZVariant& other) const {
   if (handler == nullptr || other.handler == nullptr) return false;
@@ -246,14 +233,6 @@ bool ZVariant::HasSameTextBytes(const ZVariant& other) const {
   return mine != nullptr && theirs != nullptr && std::memcmp(mine, theirs, size) == 0;
 }
 
-void ZVariant::Export(void* dest, uint16_t length, uint16_t offset) const {
-  iHandler().Export(dest, length, offset);
-}
-
-void ZVariant::Import(const void* source, uint16_t length) {
-  if (handler != nullptr) handler->Import(source, length);
-}
-
 int64_t ZVariant::AsInt64() const { return Read<int64_t>(iHandler()); }
 int32_t ZVariant::AsInt() const { return static_cast<int32_t>(static_cast<uint32_t>(AsInt64())); }
 uint64_t ZVariant::AsUInt64() const { return Read<uint64_t>(iHandler()); }
@@ -271,27 +250,8 @@ sBlobSound ZVariant::AsSound() const { return Read<sBlobSound>(iHandler()); }
 sBlobVideo ZVariant::AsVideo() const { return Read<sBlobVideo>(iHandler()); }
 
 // ---------------------------------------------------------------------------------------------
-// Comparisons and arithmetic. Operators are called by name: on two ZTypeHandler references the
-// reversed candidates of C++20 would otherwise be considered as well.
-
-bool operator==(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator==(right.iHandler());
-}
-bool operator!=(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator!=(right.iHandler());
-}
-bool operator<(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator<(right.iHandler());
-}
-bool operator>(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator>(right.iHandler());
-}
-bool operator<=(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator<=(right.iHandler());
-}
-bool operator>=(const ZVariant& left, const ZVariant& right) {
-  return left.iHandler().operator>=(right.iHandler());
-}
+// Arithmetic. Operators are called by name: on two ZTypeHandler references the reversed
+// candidates of C++20 would otherwise be considered as well.
 
 ZVariant operator+(const ZVariant& left, const ZVariant& right) {
   return ZVariant(left.iHandler().operator+(right.iHandler()));

@@ -116,30 +116,38 @@ class ZVariant {
   void SetLocalBuffer();
   // value converted to this variant's type and stored where this variant's value lies (a
   // caller's record buffer, say). Returns *this.
-  ZVariant& Set(const ZVariant& value);
+  ZVariant& Set(const ZVariant& value) {
+    if (handler != nullptr) handler->Set(value.iHandler());
+    return *this;
+  }
   ZVariant& operator<<=(const ZVariant& value) { return Set(value); }
   ZVariant& SetBorne(ZF::Borne which);
 
   // Whether the variant holds a handler (bound or not).
   bool HasHandler() const { return handler != nullptr; }
-  uint16_t Type() const;
-  uint16_t Size() const;
-  TypeCategorie Categorie() const;
-  GenericType Generic() const;
+  // The queries that records and keys ask of every value are answered in line.
+  uint16_t Type() const { return iHandler().Type(); }
+  uint16_t Size() const { return iHandler().Size(); }
+  TypeCategorie Categorie() const { return iHandler().Categorie(); }
+  GenericType Generic() const { return iHandler().Generic(); }
   bool IsEmpty() const;
   uint32_t GetIconID() const;
-  void* GetBuffer();
-  const void* GetBuffer() const;
+  void* GetBuffer() { return iHandler().GetBuffer(); }
+  const void* GetBuffer() const { return iHandler().GetBuffer(); }
   // Whether other holds what this variant holds by the stored bytes alone: character fields or
   // characters of the same code and size, byte for byte the same, so the same text, which
   // compares equal to itself and neither before nor after. False says nothing of the values.
   // Cheaper than comparing them, which reads both texts.
   bool HasSameTextBytes(const ZVariant& other) const;
   // The handler itself (the null handler for an empty variant).
-  ZTypeHandler& Value();
-  const ZTypeHandler& Value() const;
-  void Export(void* dest, uint16_t length, uint16_t offset) const;
-  void Import(const void* source, uint16_t length);
+  ZTypeHandler& Value() { return handler != nullptr ? *handler : iNullHandler(); }
+  const ZTypeHandler& Value() const { return iHandler(); }
+  void Export(void* dest, uint16_t length, uint16_t offset) const {
+    iHandler().Export(dest, length, offset);
+  }
+  void Import(const void* source, uint16_t length) {
+    if (handler != nullptr) handler->Import(source, length);
+  }
 
   // The value as each kind, read by the handler's Get overload of that kind.
   int64_t AsInt64() const;
@@ -160,13 +168,27 @@ class ZVariant {
   sBlobVideo AsVideo() const;
 
   // The left variant's handler decides, reading the right one converted to its own root type:
-  // ==, < and > are its virtual comparisons, !=, <= and >= their negations.
-  friend bool operator==(const ZVariant& left, const ZVariant& right);
-  friend bool operator!=(const ZVariant& left, const ZVariant& right);
-  friend bool operator<(const ZVariant& left, const ZVariant& right);
-  friend bool operator>(const ZVariant& left, const ZVariant& right);
-  friend bool operator<=(const ZVariant& left, const ZVariant& right);
-  friend bool operator>=(const ZVariant& left, const ZVariant& right);
+  // ==, < and > are its virtual comparisons, !=, <= and >= their negations. Operators are
+  // called by name: on two ZTypeHandler references the reversed candidates of C++20 would
+  // otherwise be considered as well.
+  friend bool operator==(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator==(right.iHandler());
+  }
+  friend bool operator!=(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator!=(right.iHandler());
+  }
+  friend bool operator<(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator<(right.iHandler());
+  }
+  friend bool operator>(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator>(right.iHandler());
+  }
+  friend bool operator<=(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator<=(right.iHandler());
+  }
+  friend bool operator>=(const ZVariant& left, const ZVariant& right) {
+    return left.iHandler().operator>=(right.iHandler());
+  }
 
   // A new variant owning the handler the left handler's operator computes: its type is the
   // one the left handler's family gives (two signed integers give 26, a double on the left
@@ -212,7 +234,9 @@ class ZVariant {
 
  private:
   // The handler, or the null handler for an empty variant.
-  const ZTypeHandler& iHandler() const;
+  const ZTypeHandler& iHandler() const { return handler != nullptr ? *handler : iNullHandler(); }
+  // Stands in for the handler of an empty variant: stateless, never destroyed.
+  static ZTypeHandler& iNullHandler();
   ZVariant& iCompound(ZTypeHandler* (ZTypeHandler::*op)(const ZTypeHandler&) const,
                       const ZVariant& right);
   // A handler of this variant's code holding a copy of its value in storage of its own.
