@@ -382,52 +382,25 @@ uint32_t ZFieldSet::ImportFields(const void* src, uint16_t count, uint16_t first
 
 namespace {
 
-// Texts below this length are written in place: they stay far from the longest text a Chaine
-// holds, whose limit the text's own operations enforce for longer ones.
+// A record's text is written in place up to this length, far below the longest text a Chaine
+// holds; past it the text's own operations, which enforce that limit, take over.
 constexpr int64_t kInPlaceLimit = int64_t{1} << 30;
 
-// Makes text's block its own with room for more characters after its length. The room grows
-// by doubling: a record's text is made of many short pieces, and a text's own growth is
-// exact below 256 bytes.
-void MakeRoom(Chaine& text, int64_t more) {
-  const int length = text.Length();
-  const int64_t wanted = length + more + 1;
-  const uint32_t capacity = text.BlockCapacity();
-  if (wanted <= capacity && text.ReferenceCount() == 1) return;
-  const int64_t target = std::max<int64_t>({wanted, int64_t{capacity} * 2, 128});
-  text.SetLength(static_cast<int>(std::min(target, kInPlaceLimit)) - 1);
-  text.SetLength(length);
+// The copies of a value's double quotes a quoted value adds.
+int64_t QuotesIn(const char* bytes, const char* end) {
+  int64_t quotes = 0;
+  for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '"', end - p))); ++p) {
+    ++quotes;
+  }
+  return quotes;
 }
 
-// Appends the piece AppendWithSeparator(separator, value) appends, value first quoted as
-// Quote('"') quotes it when quoted: the same text without the copies of value those make.
-void AppendValue(Chaine& text, const Chaine& value, bool quoted) {
-  const char* bytes = value.Data();
-  const int length = value.Length();
-  const char* end = bytes + length;
-  int64_t doubled = 0;
-  if (quoted) {
-    for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '"', end - p))); ++p) {
-      ++doubled;
-    }
-  }
-  const bool separated = !text.IsEmpty();
-  const int64_t piece = (separated ? 1 : 0) + length + doubled + (quoted ? 2 : 0);
-  const int start = text.Length();
-  if (start + piece >= kInPlaceLimit) {
-    Chaine copy = value;
-    if (quoted) copy.Quote('"');
-    text.AppendWithSeparator(';', copy);
-    return;
-  }
-  if (piece == 0) return;
-  MakeRoom(text, piece);
-  text.SetLength(start + static_cast<int>(piece));
-  char* out = text.WritableData() + start;
-  if (separated) *out++ = ';';
+// Writes value at out, between double quotes with its own doubled when quoted; returns the
+// end of what was written.
+char* WriteValue(char* out, const char* bytes, const char* end, bool quoted) {
   if (!quoted) {
-    std::memcpy(out, bytes, static_cast<size_t>(length));
-    return;
+    std::memcpy(out, bytes, static_cast<size_t>(end - bytes));
+    return out + (end - bytes);
   }
   *out++ = '"';
   for (const char* p = bytes; p < end;) {
@@ -438,17 +411,48 @@ void AppendValue(Chaine& text, const Chaine& value, bool quoted) {
     if (quote != nullptr) *out++ = '"';
     p = stop;
   }
-  *out = '"';
+  *out++ = '"';
+  return out;
 }
 
 }  // namespace
 
+// The text AppendWithSeparator(';', value) builds from the values, each quoted by Quote('"')
+// when it is a text, written straight into one block: while it is built the text's length is
+// the room it has (doubling as it grows, where a text's own growth is exact below 256 bytes),
+// ahead of the characters written, and the length is set to those at the end.
 Chaine ZFieldSet::AsText() const {
   Chaine text;
+  int64_t used = 0;  // characters written
+  int64_t room = 0;  // the text's length while it is built
+  char* out = nullptr;
   for (uint32_t i = 0; i < byName_.GetSize(); ++i) {
     const ZField& field = byName_.GetValue(i);
-    AppendValue(text, field.AsChaine(), field.Generic() == GEN_TEXT);
+    const Chaine value = field.AsChaine();
+    const bool quoted = field.Generic() == GEN_TEXT;
+    const char* bytes = value.Data();
+    const char* end = bytes + value.Length();
+    const int64_t piece = (used > 0 ? 1 : 0) + (end - bytes) +
+                          (quoted ? QuotesIn(bytes, end) + 2 : 0);
+    if (used + piece >= kInPlaceLimit) {
+      if (room != used) text.SetLength(static_cast<int>(used));
+      Chaine copy = value;
+      if (quoted) copy.Quote('"');
+      text.AppendWithSeparator(';', copy);
+      used = room = text.Length();
+      continue;
+    }
+    if (piece == 0) continue;
+    if (used + piece > room) {
+      room = std::min(std::max({used + piece, room * 2, int64_t{127}}), kInPlaceLimit - 1);
+      text.SetLength(static_cast<int>(room));
+      out = text.WritableData();
+    }
+    char* at = out + used;
+    if (used > 0) *at++ = ';';
+    used = WriteValue(at, bytes, end, quoted) - out;
   }
   // The text keeps the room it grew: up to about its length again, beyond a small minimum.
+  if (room != used) text.SetLength(static_cast<int>(used));
   return text;
 }
