@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include <zfield/foundation/text_block.h>
 #include <zfield/types/type_codes.h>
 
 namespace {
+
+// A name's length, read from its text block's header (text_block.h): every lookup asks it.
+uint32_t NameLength(const Chaine& name) { return BlockOfText(name.Data())->size - 1; }
 
 // The order of the name index (Chaine::Compare): unsigned bytes over the shorter text and its
 // terminator, so a text comes before its own extensions. Only the sign counts. Names mostly
@@ -14,7 +18,7 @@ int CompareName(const char* name, uint32_t length, const Chaine& key) {
   const auto first = static_cast<unsigned char>(name[0]);
   const auto keyFirst = static_cast<unsigned char>(key.Data()[0]);
   if (first != keyFirst) return first < keyFirst ? -1 : 1;
-  const uint32_t keyLength = static_cast<uint32_t>(key.Length());
+  const uint32_t keyLength = NameLength(key);
   const int order = std::memcmp(name, key.Data(), std::min(length, keyLength) + 1);
   if (order != 0) return order;
   return length == keyLength ? 0 : length < keyLength ? -1 : 1;
@@ -203,7 +207,7 @@ const ZField& ZFieldSet::Lookup(const Chaine& name, uint32_t& hint) const {
 
 ZField* ZFieldSet::iFindName(const Chaine& name, uint32_t& hint) const {
   const char* text = name.Data();
-  const uint32_t length = static_cast<uint32_t>(name.Length());
+  const uint32_t length = NameLength(name);
   if (hint < byName_.GetSize() && CompareName(text, length, byName_.GetKey(hint)) == 0) {
     return const_cast<ZField*>(&byName_.GetValue(hint));
   }
