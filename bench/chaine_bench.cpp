@@ -244,4 +244,24 @@ void FormatFloating(benchmark::State& state) {
 }
 BENCHMARK(FormatFloating);
 
+// The scientific and general styles, over values of every magnitude.
+void FormatScientificAndGeneral(benchmark::State& state) {
+  double x = 1.0;
+  Chaine text;
+  char buffer[64];
+  TimeAgainst(
+      state,
+      [&] {
+        x = x * 1.37 > 1e30 ? 1e-30 : x * 1.37;
+        text.Format("%.3e %g", x, x);
+        benchmark::DoNotOptimize(text.Data());
+      },
+      [&] {
+        x = x * 1.37 > 1e30 ? 1e-30 : x * 1.37;
+        std::snprintf(buffer, sizeof buffer, "%.3e %g", x, x);
+        benchmark::DoNotOptimize(buffer);
+      });
+}
+BENCHMARK(FormatScientificAndGeneral);
+
 }  // namespace

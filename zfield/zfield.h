@@ -6,6 +6,7 @@
 // Foundation: texts, containers, the block pool, text lists.
 #include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/chaine.h>
+#include <zfield/foundation/exact_decimal.h>
 #include <zfield/foundation/fassociative.h>
 #include <zfield/foundation/fdictionnary.h>
 #include <zfield/foundation/fsortedmap.h>

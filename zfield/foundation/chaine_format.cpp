@@ -6,8 +6,12 @@
 //  - d i u o x X c s: the digits and characters of the C standard, written here (the flags
 //    - + space # 0, width and precision as C gives them; + and space only sign d and i, # only
 //    changes o, x and X);
-//  - e E f g G: the host library's digits, with the exponent widened to three digits as
-//    Windows writes it ("1.500000e+003"); infinities and NaNs keep the host's spelling;
+//  - e E f g G: the digits of the value's exact decimal expansion, rounded halves away from
+//    zero as Windows rounds them ("%.0f" of 2.5 is "3" and "%.2f" of 0.125 is "0.13", where
+//    glibc rounds such ties to even), the exponent with three digits ("1.500000e+003"), the
+//    rest as C gives it (flags, default precision 6, %g's choice of style and its trailing
+//    zeros); infinities and NaNs are "inf" and "nan" ("INF", "NAN" for E and G), signed as
+//    numbers are and never padded with zeros;
 //  - p: the address as 16 upper-case hexadecimal digits;
 //  - width: the '0' flag pads with zeros after any sign or "0x" for every conversion, strings
 //    and characters included, except integers given a precision;
@@ -22,14 +26,13 @@
 #include <zfield/foundation/chaine.h>
 
 #include <zfield/foundation/block_storage.h>
+#include <zfield/foundation/exact_decimal.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -284,82 +287,179 @@ void FormatPointer(Output& out, const ConversionSpec& spec, va_list& args) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Floating numbers: the host's digits.
+// Floating numbers: the digits of the exact decimal expansion.
 
-// The host's text of one floating conversion without width: in a buffer large enough for the
-// usual values and their widened exponent, or on the heap for longer ones.
-class FloatingText {
+// A conversion's text after its sign, as a few runs of copied bytes or of one repeated
+// character, so that the zeros past a double's exact digits ("%.100000f") are counted and
+// written, never built.
+class Runs {
  public:
-  FloatingText() = default;
-  FloatingText(const FloatingText&) = delete;
-  FloatingText& operator=(const FloatingText&) = delete;
-  ~FloatingText() { std::free(large_); }
-
-  template <class... Values>
-  bool Print(const char* format, Values... values) {
-    const int n = std::snprintf(small_, sizeof small_, format, values...);
-    if (n < 0) return false;
-    if (static_cast<size_t>(n) + 2 > sizeof small_) {  // room for a widened exponent
-      large_ = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 2));
-      if (large_ == nullptr) return false;
-      std::snprintf(large_, static_cast<size_t>(n) + 1, format, values...);
-      text_ = large_;
-    } else {
-      text_ = small_;
+  void Add(const char* bytes, size_t count) {
+    if (count > 0) runs_[size_++] = Run{bytes, '\0', count};
+    length_ += count;
+  }
+  void Fill(char c, uint64_t count) {
+    if (count > 0) runs_[size_++] = Run{nullptr, c, count};
+    length_ += count;
+  }
+  uint64_t Length() const { return length_; }
+  void WriteTo(Output& out) const {
+    for (int i = 0; i < size_; ++i) {
+      const Run& run = runs_[static_cast<size_t>(i)];
+      if (run.bytes != nullptr) {
+        out.Put(run.bytes, static_cast<size_t>(run.count));
+      } else {
+        out.Repeat(run.fill, run.count);
+      }
     }
-    length_ = static_cast<size_t>(n);
-    return true;
   }
-  // Windows writes at least three exponent digits; the host writes at least two.
-  void WidenExponent() {
-    char* e = static_cast<char*>(std::memchr(text_, 'e', length_));
-    if (e == nullptr) e = static_cast<char*>(std::memchr(text_, 'E', length_));
-    if (e == nullptr || e + 2 >= text_ + length_) return;
-    char* digits = e + 2;  // after the sign
-    if (text_ + length_ - digits != 2) return;
-    std::memmove(digits + 1, digits, 3);  // both digits and the terminator
-    *digits = '0';
-    ++length_;
-  }
-  const char* Text() const { return text_; }
-  size_t Length() const { return length_; }
 
  private:
-  // Every %e and %g, and %f of any value with the default precision.
-  char small_[320];
-  char* large_ = nullptr;
-  char* text_ = small_;
-  size_t length_ = 0;
+  struct Run {
+    const char* bytes;  // null for a run of fill
+    char fill;
+    uint64_t count;
+  };
+  std::array<Run, 8> runs_{};
+  int size_ = 0;
+  uint64_t length_ = 0;
 };
 
-// Characters of a floating text before which zeros go: its sign.
-size_t SignPrefix(const FloatingText& text) {
-  const char first = text.Length() > 0 ? text.Text()[0] : '\0';
-  return first == '-' || first == '+' || first == ' ' ? 1 : 0;
+constexpr char kPoint[] = ".";
+constexpr char kZeroDigit[] = "0";
+
+// "e+003": Windows writes three exponent digits, which every double's exponent fits.
+constexpr size_t kExponentLength = 5;
+
+void WriteExponent(char letter, int exponent, char* text) {
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  text[0] = letter;
+  text[1] = exponent < 0 ? '-' : '+';
+  text[2] = static_cast<char>('0' + magnitude / 100);
+  text[3] = static_cast<char>('0' + magnitude / 10 % 10);
+  text[4] = static_cast<char>('0' + magnitude % 10);
 }
 
-bool FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va_list& args) {
-  const double value = va_arg(args, double);
-  char format[16];
-  char* p = format;
-  *p++ = '%';
-  if (spec.sign()) *p++ = '+';
-  if (spec.space()) *p++ = ' ';
-  if (spec.alternate()) *p++ = '#';
-  if (spec.precision >= 0) {
-    *p++ = '.';
-    *p++ = '*';
+// %f: the value rounded to precision places.
+void FixedBody(double value, int64_t precision, bool alternate, char* digits, Runs& body) {
+  const int places = static_cast<int>(std::min<int64_t>(precision, kMaxExactDecimals));
+  const auto count = static_cast<int64_t>(WriteExactFixedDigits(value, places, digits));
+  const int64_t point = count - places;  // integer digits; 0 or less below 1
+  if (point > 0) {
+    body.Add(digits, static_cast<size_t>(point));
+  } else {
+    body.Add(kZeroDigit, 1);
   }
-  *p++ = conversion;
-  *p = '\0';
-  FloatingText text;
-  const bool printed = spec.precision >= 0 ? text.Print(format, static_cast<int>(spec.precision), value)
-                                           : text.Print(format, value);
-  if (!printed) return false;
-  const bool finite = std::isfinite(value);
-  if (finite && conversion != 'f') text.WidenExponent();  // %f has no exponent
-  Emit(out, spec, text.Text(), text.Length(), spec.zero() && finite, SignPrefix(text));
-  return true;
+  if (precision > 0 || alternate) body.Add(kPoint, 1);
+  if (point > 0) {
+    body.Add(digits + point, static_cast<size_t>(count - point));
+  } else {
+    body.Fill('0', static_cast<uint64_t>(-point));
+    body.Add(digits, static_cast<size_t>(count));
+  }
+  body.Fill('0', static_cast<uint64_t>(precision - places));
+}
+
+// %e and %g's scientific style: one digit, the point, the others, the exponent. count digits
+// were written of significant ones; zeros make them up to `significant`. Without keepZeros
+// the trailing zeros go, and the point with them when no digit follows it.
+void ScientificBody(const char* digits, int64_t count, int64_t significant, bool alternate,
+                    bool keepZeros, const char* exponentText, Runs& body) {
+  int64_t zeros = significant - count;
+  if (!keepZeros) {
+    zeros = 0;
+    while (count > 1 && digits[count - 1] == '0') --count;
+  }
+  body.Add(digits, 1);
+  if (count > 1 || zeros > 0 || alternate) body.Add(kPoint, 1);
+  body.Add(digits + 1, static_cast<size_t>(count - 1));
+  body.Fill('0', static_cast<uint64_t>(zeros));
+  body.Add(exponentText, kExponentLength);
+}
+
+// %g's fixed style, for exponents -4 … significant - 1: the significant digits around the
+// point, trimmed as in ScientificBody.
+void GeneralFixedBody(const char* digits, int64_t count, int64_t significant, int exponent,
+                      bool alternate, Runs& body) {
+  const int64_t integerDigits = exponent >= 0 ? exponent + 1 : 0;
+  int64_t zeros = significant - count;
+  if (!alternate) {
+    zeros = 0;
+    while (count > integerDigits && digits[count - 1] == '0') --count;
+  }
+  if (integerDigits > 0) {
+    body.Add(digits, static_cast<size_t>(integerDigits));
+  } else {
+    body.Add(kZeroDigit, 1);
+  }
+  const int64_t leadingZeros = exponent < 0 ? -exponent - 1 : 0;
+  if (count > integerDigits || zeros > 0 || alternate) body.Add(kPoint, 1);
+  body.Fill('0', static_cast<uint64_t>(leadingZeros));
+  body.Add(digits + integerDigits, static_cast<size_t>(count - integerDigits));
+  body.Fill('0', static_cast<uint64_t>(zeros));
+}
+
+// "inf" and "nan", upper-case for E and G, signed as numbers are; the C libraries agree on it.
+void FormatNonFinite(Output& out, const ConversionSpec& spec, char conversion, char sign,
+                     double value) {
+  const bool upper = conversion == 'E' || conversion == 'G';
+  const char* name = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+  char text[4];
+  size_t length = 0;
+  if (sign != '\0') text[length++] = sign;
+  for (size_t i = 0; i < 3; ++i) text[length++] = name[i];
+  Emit(out, spec, text, length, false, 0);
+}
+
+void FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va_list& args) {
+  const double value = va_arg(args, double);
+  const char sign = std::signbit(value) ? '-' : spec.sign() ? '+' : spec.space() ? ' ' : '\0';
+  if (!std::isfinite(value)) {
+    FormatNonFinite(out, spec, conversion, sign, value);
+    return;
+  }
+  const int64_t precision = spec.precision < 0 ? 6 : spec.precision;
+  // The runs of body point into these.
+  char digits[kExactDigitsCapacity];
+  char exponentText[kExponentLength];
+  Runs body;
+  if (conversion == 'f') {
+    FixedBody(value, precision, spec.alternate(), digits, body);
+  } else {
+    // e E: precision digits after the first; g G: precision significant digits, at least one.
+    const bool general = conversion == 'g' || conversion == 'G';
+    const int64_t significant = general ? std::max<int64_t>(precision, 1) : precision + 1;
+    int exponent = 0;
+    const auto count = static_cast<int64_t>(WriteExactSignificantDigits(
+        value, static_cast<int>(std::min<int64_t>(significant, kMaxExactSignificantDigits)),
+        digits, exponent));
+    const char letter = conversion == 'e' || conversion == 'g' ? 'e' : 'E';
+    if (general && exponent >= -4 && exponent < significant) {
+      GeneralFixedBody(digits, count, significant, exponent, spec.alternate(), body);
+    } else {
+      WriteExponent(letter, exponent, exponentText);
+      ScientificBody(digits, count, significant, spec.alternate(), !general || spec.alternate(),
+                     exponentText, body);
+    }
+  }
+
+  const uint64_t length = (sign != '\0' ? 1 : 0) + body.Length();
+  const uint64_t pad = spec.width > static_cast<int64_t>(length)
+                           ? static_cast<uint64_t>(spec.width) - length
+                           : 0;
+  if (spec.left()) {
+    if (sign != '\0') out.Put(sign);
+    body.WriteTo(out);
+    out.Repeat(' ', pad);
+  } else if (spec.zero()) {
+    if (sign != '\0') out.Put(sign);
+    out.Repeat('0', pad);
+    body.WriteTo(out);
+  } else {
+    out.Repeat(' ', pad);
+    if (sign != '\0') out.Put(sign);
+    body.WriteTo(out);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,7 +584,7 @@ SizePrefix ReadSize(const char*& p) {
 }
 
 // Runs the whole format once; false when the result cannot be made (a width or precision
-// beyond what a text holds, or the host library refused a floating conversion).
+// beyond what a text holds).
 bool FormatAll(Output& out, const char* format, va_list& args) {
   const char* p = format;
   for (;;) {
@@ -535,7 +635,7 @@ bool FormatAll(Output& out, const char* format, va_list& args) {
     const bool wideSize = spec.size == SizePrefix::Wide || spec.size == SizePrefix::Long32;
     switch (kind) {
       case Conversion::Floating:
-        if (!FormatFloating(out, spec, conversion, args)) return false;
+        FormatFloating(out, spec, conversion, args);
         break;
       case Conversion::Character:
         FormatCharacter(out, spec, wideSize, args);

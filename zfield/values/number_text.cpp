@@ -1,190 +1,21 @@
 #include <zfield/values/number_text.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <zfield/values/currency.h>
 
 namespace {
 
-__extension__ typedef unsigned __int128 Unsigned128;
-
-// 5^0 … 5^27, the powers that fit in 64 bits.
-constexpr auto kPowersOfFive = [] {
-  struct Table {
-    uint64_t values[28];
-  } table{};
-  uint64_t power = 1;
-  for (uint64_t& value : table.values) {
-    value = power;
-    power *= 5;
-  }
-  return table;
-}();
-constexpr int kLargestPowerOfFiveInTable = 27;
-constexpr uint32_t kFiveToThe13 = 1220703125;  // the largest power of five below 2^32
-
-// An unsigned integer wide enough for every exact expansion: m × 5^1074 with m < 2^53 takes
-// 2547 bits, m × 2^971 takes 1024. Limbs are 32-bit, least significant first.
-class WideUnsigned {
- public:
-  explicit WideUnsigned(uint64_t value) {
-    limbs_[0] = static_cast<uint32_t>(value);
-    limbs_[1] = static_cast<uint32_t>(value >> 32);
-    size_ = 2;
-    Trim();
-  }
-
-  void Multiply(uint32_t factor) {
-    uint64_t carry = 0;
-    for (int i = 0; i < size_; ++i) {
-      const uint64_t product = uint64_t{limbs_[i]} * factor + carry;
-      limbs_[i] = static_cast<uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0) limbs_[size_++] = static_cast<uint32_t>(carry);
-  }
-
-  void ShiftLeft(int bits) {
-    if (size_ == 0) return;
-    const int words = bits / 32;
-    const int rest = bits % 32;
-    const int newSize = size_ + words + 1;
-    // From the top down, so every limb is read before it is overwritten.
-    for (int i = newSize - 1; i >= words; --i) {
-      const int source = i - words;
-      const uint64_t high = source < size_ ? limbs_[source] : 0;
-      const uint64_t low = source >= 1 && source - 1 < size_ ? limbs_[source - 1] : 0;
-      limbs_[i] = static_cast<uint32_t>(((high << 32 | low) << rest) >> 32);
-    }
-    std::fill(limbs_, limbs_ + words, 0u);
-    size_ = newSize;
-    Trim();
-  }
-
-  // Shifts right by bits and answers the last bit shifted out, the one worth one half.
-  bool ShiftRightKeepingHalfBit(int bits) {
-    if (bits == 0) return false;
-    const bool half = Bit(bits - 1);
-    const int words = bits / 32;
-    const int rest = bits % 32;
-    if (words >= size_) {
-      size_ = 0;
-      return half;
-    }
-    for (int i = 0; i < size_ - words; ++i) {
-      const uint64_t low = limbs_[i + words];
-      const uint64_t high = i + words + 1 < size_ ? limbs_[i + words + 1] : 0;
-      limbs_[i] = static_cast<uint32_t>((high << 32 | low) >> rest);
-    }
-    size_ -= words;
-    Trim();
-    return half;
-  }
-
-  void AddOne() {
-    for (int i = 0; i < size_; ++i) {
-      if (++limbs_[i] != 0) return;
-    }
-    limbs_[size_++] = 1;
-  }
-
-  // The decimal digits, without leading zeros; empty for 0. Consumes the value.
-  void MoveDigitsTo(std::string& out) {
-    uint32_t chunks[kLimbs * 10 / 9 + 2];  // base 10^9 needs at most 32/29.9 chunks a limb
-    int count = 0;
-    while (size_ > 0) chunks[count++] = DivideBy(1000000000);
-    if (count == 0) return;
-    char buffer[16];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, chunks[count - 1]).ptr;
-    out.append(buffer, end);
-    for (int i = count - 2; i >= 0; --i) {
-      uint32_t chunk = chunks[i];
-      char nine[9];
-      for (int j = 8; j >= 0; --j) {
-        nine[j] = static_cast<char>('0' + chunk % 10);
-        chunk /= 10;
-      }
-      out.append(nine, 9);
-    }
-  }
-
- private:
-  static constexpr int kLimbs = 84;
-
-  bool Bit(int index) const {
-    const int word = index / 32;
-    return word < size_ && ((limbs_[word] >> (index % 32)) & 1) != 0;
-  }
-
-  uint32_t DivideBy(uint32_t divisor) {
-    uint64_t remainder = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      const uint64_t current = remainder << 32 | limbs_[i];
-      limbs_[i] = static_cast<uint32_t>(current / divisor);
-      remainder = current % divisor;
-    }
-    Trim();
-    return static_cast<uint32_t>(remainder);
-  }
-
-  void Trim() {
-    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
-  }
-
-  uint32_t limbs_[kLimbs];
-  int size_;
-};
-
 void AppendDecimal(uint64_t value, std::string& out) {
   char buffer[24];
   out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-// Values below 2^116, which is all the narrow path produces.
-void AppendDecimal(Unsigned128 value, std::string& out) {
-  constexpr uint64_t kTenToThe19 = 10000000000000000000u;
-  if (value >> 64 == 0) {
-    AppendDecimal(static_cast<uint64_t>(value), out);
-    return;
-  }
-  AppendDecimal(static_cast<uint64_t>(value / kTenToThe19), out);
-  uint64_t low = static_cast<uint64_t>(value % kTenToThe19);
-  char nineteen[19];
-  for (int j = 18; j >= 0; --j) {
-    nineteen[j] = static_cast<char>('0' + low % 10);
-    low /= 10;
-  }
-  out.append(nineteen, 19);
-}
-
-// m × 5^places shifted right by shift bits, rounded at the last bit shifted out: the rounded
-// magnitude of m × 2^-(places + shift) × 10^places. Ties are exactly the half bit with nothing
-// below it, and they round up like every other half, which is away from zero.
-void AppendRoundedFraction(uint64_t m, int places, int shift, std::string& out) {
-  if (places <= kLargestPowerOfFiveInTable) {
-    const Unsigned128 scaled = Unsigned128{m} * kPowersOfFive.values[places];  // below 2^116
-    if (shift == 0) {
-      AppendDecimal(scaled, out);
-      return;
-    }
-    if (shift > 116) return;  // below one half of the last place: rounds to 0
-    Unsigned128 rounded = scaled >> shift;
-    if (((scaled >> (shift - 1)) & 1) != 0) ++rounded;
-    if (rounded != 0) AppendDecimal(rounded, out);
-    return;
-  }
-  WideUnsigned scaled(m);
-  int left = places;
-  for (; left >= 13; left -= 13) scaled.Multiply(kFiveToThe13);
-  scaled.Multiply(static_cast<uint32_t>(kPowersOfFive.values[left]));
-  if (scaled.ShiftRightKeepingHalfBit(shift)) scaled.AddOne();
-  scaled.MoveDigitsTo(out);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -214,54 +45,6 @@ Chaine ToChaine(const std::string& text) {
 }
 
 }  // namespace
-
-FixedDigits ExactFixedDigits(double value, int decimals) {
-  FixedDigits result;
-  if (!std::isfinite(value)) {
-    result.finite = false;
-    return result;
-  }
-  result.negative = value < 0;
-  const int places = std::clamp(decimals, 0, kMaxExactDecimals);
-  result.pointPosition = -places;
-
-  // |value| = m × 2^e exactly.
-  const auto bits = std::bit_cast<uint64_t>(value);
-  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
-  int e = -1074;
-  if (biased != 0) {
-    m |= uint64_t{1} << 52;
-    e = biased - 1075;
-  }
-  if (m == 0) return result;
-  if (e < 0) {
-    const int zeros = std::min(std::countr_zero(m), -e);
-    m >>= zeros;
-    e += zeros;
-  }
-
-  std::string& digits = result.digits;
-  if (e >= 0) {
-    // An integer: its digits and then zeros for the places.
-    if (std::bit_width(m) + e <= 64) {
-      AppendDecimal(m << e, digits);
-    } else {
-      WideUnsigned integer(m);
-      integer.ShiftLeft(e);
-      integer.MoveDigitsTo(digits);
-    }
-    digits.append(static_cast<size_t>(places), '0');
-  } else {
-    // m / 2^k has exactly k decimals; places past them are zeros.
-    const int k = -e;
-    const int exactPlaces = std::min(places, k);
-    AppendRoundedFraction(m, exactPlaces, k - exactPlaces, digits);
-    if (!digits.empty()) digits.append(static_cast<size_t>(places - exactPlaces), '0');
-  }
-  result.pointPosition = static_cast<int>(digits.size()) - places;
-  return result;
-}
 
 Chaine CurrencyToText(const ZCurrency& value, int decimals, int maxWidth, char separator) {
   const int64_t raw = value.Raw();

@@ -1,35 +1,12 @@
 #pragma once
-// Number texts: fixed-point and floating values written as text, texts read as doubles, and
-// the exact decimal expansion of a double that the writers build on.
-
-#include <string>
+// Number texts: fixed-point and floating values written as text, and texts read as doubles.
+// The writers build on the exact decimal expansion of a double (ExactFixedDigits), which comes
+// with this header.
 
 #include <zfield/foundation/chaine.h>
+#include <zfield/foundation/exact_decimal.h>
 
 class ZCurrency;
-
-// Decimal places past which every double's expansion has ended: the smallest subnormal,
-// 2^-1074, has 1074 of them. Further digits of any double are zeros.
-inline constexpr int kMaxExactDecimals = 1074;
-
-// A double rounded to a number of decimal places, in the shape _fcvt answers it: a digit
-// string and the position of the decimal point in it.
-struct FixedDigits {
-  // The rounded magnitude's digits without leading zeros: pointPosition integer digits, then
-  // the decimal places asked for. Empty when the value rounds to 0.
-  std::string digits;
-  // digits.size() minus the decimal places: 0 or less for a value below 1.
-  int pointPosition = 0;
-  // value < 0 (so -0.0 is not negative).
-  bool negative = false;
-  // False for NaN and the infinities, which give no digits.
-  bool finite = true;
-};
-
-// |value| × 10^decimals rounded to an integer, halves away from zero, computed from the
-// double's exact binary value. A negative count of decimals counts as 0; beyond
-// kMaxExactDecimals the count is kMaxExactDecimals and the caller supplies the zeros.
-FixedDigits ExactFixedDigits(double value, int decimals);
 
 // The fixed-point text of a currency value: "" for 0; the integer part (with '-' for any
 // negative value, "-0" included); then, unless decimals is 0, separator and the four stored
