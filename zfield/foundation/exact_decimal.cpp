@@ -30,8 +30,8 @@ constexpr uint32_t kFiveToThe13 = 1220703125;  // the largest power of five belo
 // 2^-1074 … 2^1024.
 constexpr int FloorLog10OfPowerOfTwo(int b) { return (b * 315653) >> 20; }
 
-// Checked against log10(2) × 2^64 = 0x4D104D427DE7FBCC.xxx, whose error over this range stays
-// far below the distance of any b × log10(2) to an integer.
+// Checked against floor(log10(2) × 2^64): over this range its error stays far below the
+// distance of any b × log10(2) to an integer.
 constexpr bool EstimateHoldsForEveryDouble() {
   constexpr Unsigned128 kLog10Of2Times2To64 = 0x4D104D427DE7FBCCu;
   for (int b = -1100; b <= 1100; ++b) {
