@@ -320,6 +320,12 @@ TEST(DateToday, IsTheLocalDate) {
 }
 
 // The local clock follows a changed TZ at once.
+std::time_t RealTimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(DateToday, LocalClockFollowsTheZoneSetting) {
   const char* saved = std::getenv("TZ");
   const std::string savedTz = saved ? saved : "";
@@ -332,11 +338,13 @@ TEST(DateToday, LocalClockFollowsTheZoneSetting) {
     SCOPED_TRACE(zone.tz);
     setenv("TZ", zone.tz, 1);
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::time_t now = std::time(nullptr);
+      // The local clock reads CLOCK_REALTIME; time() may read a coarser clock that lags it
+      // across a second boundary, so the bracket reads the same clock.
+      const std::time_t now = RealTimeSeconds();
       SYSTEMTIME local{};
       GetLocalTime(&local);
       const sDate today = Today();
-      if (std::time(nullptr) != now) continue;
+      if (RealTimeSeconds() != now) continue;
       const std::time_t shifted = now + zone.eastMinutes * 60;
       std::tm expected{};
       gmtime_r(&shifted, &expected);
