@@ -299,8 +299,14 @@ TEST(DateAdd, InvalidDates) {
   }
 }
 
+std::time_t RealTimeSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 sDate CivilToday() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = RealTimeSeconds();
   std::tm local{};
   localtime_r(&now, &local);
   return D(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
@@ -320,12 +326,6 @@ TEST(DateToday, IsTheLocalDate) {
 }
 
 // The local clock follows a changed TZ at once.
-std::time_t RealTimeSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec;
-}
-
 TEST(DateToday, LocalClockFollowsTheZoneSetting) {
   const char* saved = std::getenv("TZ");
   const std::string savedTz = saved ? saved : "";
