@@ -98,6 +98,10 @@ TEST(CompactDicoSet, ReplacesAndMovesToTheEnd) {
       {"[A]", "A", {{"k", ""}}, "[A]k="},
       // A section written with spaces around its name is the same section.
       {"[ A ]a=1;[B]b=2", "a", {{"x", "1"}}, "[B]b=2;[a]x=1"},
+      // So is one named with spaces: the section a name with spaces writes reads as the
+      // trimmed name, and an earlier copy left behind would hide it.
+      {"[ A ]a=1;[B]b=2", " A ", {{"x", "1"}}, "[B]b=2;[ A ]x=1"},
+      {"[A]a=1;[B]b=2", " a", {{"x", "1"}}, "[B]b=2;[ a]x=1"},
       // Every earlier copy of the section goes, so the new one is the one read.
       {"[A]a=1;[B]b=2;[A]c=3", "A", {{"d", "4"}}, "[B]b=2;[A]d=4"},
       // No items: the text stays as it is, the section with it.

@@ -77,11 +77,14 @@ bool ZCompactDico::Set(const Chaine& section, const FDictionnaryNoCase<Chaine>& 
   if (items.IsEmpty()) return true;
 
   // Every earlier section of the name goes, not only the first: a duplicate left behind
-  // would be read instead of the new one, which is written last.
+  // would be read instead of the new one, which is written last. The new section reads as
+  // its name trimmed, so that is the name the earlier ones are matched by.
+  Chaine trimmed = section;
+  TrimSpaces(trimmed);
   PTableau<Chaine> kept;
   for (const Chaine& piece : Pieces(text_, ';')) {
     SectionPiece found;
-    if (ReadSection(piece, found) && IsSectionNamed(found, section)) continue;
+    if (ReadSection(piece, found) && IsSectionNamed(found, trimmed)) continue;
     kept.Add(piece);
   }
 

@@ -32,9 +32,10 @@ class ZCompactDico {
   // item of the same key (ignoring case) replaces an earlier one.
   FDictionnaryNoCase<Chaine> operator[](const Chaine& section) const;
 
-  // Replaces every section of that name (ignoring case) by one "[section]key=value,..."
-  // written in the dictionary's order and put after every other piece, which keep their
-  // order and text. With no items the text is left as it is. Returns true.
+  // Replaces every section of that name (ignoring case and spaces around either name) by one
+  // "[section]key=value,..." written in the dictionary's order and put after every other
+  // piece, which keep their order and text. With no items the text is left as it is. Returns
+  // true.
   bool Set(const Chaine& section, const FDictionnaryNoCase<Chaine>& items);
 
  private:
