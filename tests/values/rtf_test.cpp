@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{\\rtf1 \\trowd\\cellx0 \\intbl ab\\cell\\row}", "|a|\r\n|b|\r\n"},
         Case{"{\\rtf1 \\trowd\\cellx900\\cellx450 \\intbl a\\cell bc\\cell\\row}",  // widths 10 and -5
              "|a        |b|\r\n|         |c|\r\n"},
-        Case{"{\\rtf1 \\trowd\\cellx-900 \\intbl a b\\cell\\row}", "|a|\r\n||\r\n|b|\r\n"}));
+        Case{"{\\rtf1 \\trowd\\cellx-900 \\intbl a b\\cell\\row}", "|a|\r\n||\r\n|b|\r\n"},
+        // Boundaries are read as AsLong reads numbers: 2^32 + 900 twips is 900.
+        Case{"{\\rtf1 \\trowd\\cellx4294968196 \\intbl a\\cell\\row}", "|a        |\r\n"}));
 
 TEST(RtfToText, RowsKeepAtMostTheColumnLimitAndLoseNoCell) {
   std::string document = "{\\rtf1 \\trowd";
@@ -293,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"{\\rtf1 a\\bin100 xyz", "a"},      // the count runs past the end
                     Case{"{\\rtf1 a\\bin-5 b}", "ab"},       // a negative count skips nothing
                     Case{"{\\rtf1 a\\bin99999999999 b}", "a"},
+                    Case{"{\\rtf1 a\\bin4294967297 xyb}", "ayb"},  // read as AsLong reads: 2^32 + 1 is 1
                     Case{"{\\rtf1 {\\*\\x \\bin2 }}}y}", "y"}));  // skipped bytes are not braces
 
 // ---- RtfToText: braces and nesting ------------------------------------------------------------

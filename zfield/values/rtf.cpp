@@ -249,20 +249,11 @@ unsigned HexValue(std::string_view digits) {
   return value;
 }
 
-// A control word's parameter ("-" and digits) read as atoi reads it; values beyond 32 bits
-// saturate, as the Windows C library's atoi does.
+// A control word's parameter ("-" and digits) read as the library reads every number text
+// (AsLong): beyond 32 bits the value wraps around.
 int32_t ParameterValue(std::string_view parameter) {
-  bool negative = false;
-  if (!parameter.empty() && parameter.front() == '-') {
-    negative = true;
-    parameter.remove_prefix(1);
-  }
-  int64_t value = 0;
-  for (char c : parameter) {
-    value = std::min<int64_t>(value * 10 + (c - '0'), int64_t{INT32_MAX} + 1);
-  }
-  if (negative) return static_cast<int32_t>(-value);
-  return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+  if (parameter.empty()) return 0;
+  return Chaine(parameter.data(), static_cast<int>(parameter.size())).AsLong();
 }
 
 std::string_view TrimCarriageReturns(std::string_view line) {
