@@ -106,14 +106,14 @@ int SegmentCount(const DKey& key) {
   return count;
 }
 
-const DKey* CommandDictionary::FindKey(const DRubricTable& table, std::string_view spec, Status& status) const {
+const DKey* CommandDictionary::FindKey(const DRubricTable& table, std::string_view wanted, Status& status) const {
   const std::vector<const DKey*> keys = KeysOf(table);
   int number = 0;
-  const auto [end, fault] = std::from_chars(spec.data(), spec.data() + spec.size(), number);
-  const bool numeric = !spec.empty() && fault == std::errc() && end == spec.data() + spec.size();
+  const auto [end, fault] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  const bool numeric = !wanted.empty() && fault == std::errc() && end == wanted.data() + wanted.size();
   for (const DKey* key : keys) {
     if (numeric ? key->GetKeyNumber() == number
-                : key->GetDDFName() != nullptr && EqualsIgnoringAsciiCase(key->GetDDFName(), spec)) {
+                : key->GetDDFName() != nullptr && EqualsIgnoringAsciiCase(key->GetDDFName(), wanted)) {
       return key;
     }
   }
@@ -124,7 +124,7 @@ const DKey* CommandDictionary::FindKey(const DRubricTable& table, std::string_vi
     if (key->GetDDFName() != nullptr) known += " " + Show(key->GetDDFName());
   }
   const std::string tableName = Show(table.GetDDFName());
-  const std::string shown = encoder_->Encode(spec);
+  const std::string shown = encoder_->Encode(wanted);
   status = Status::BadUsage("table " + tableName + " has no key " + shown +
                             (known.empty() ? std::string(" (it has no keys)") : " (known keys: " + known + ")"));
   return nullptr;

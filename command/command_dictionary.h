@@ -48,7 +48,7 @@ class CommandDictionary {
 
   // The key of that number (decimal) or name (ignoring ASCII case). An unknown one gives
   // BadUsage listing the table's keys ("table T has no key 9 (known keys: 0 BY_CODE, ...)").
-  const DKey* FindKey(const DRubricTable& table, std::string_view spec, Status& status) const;
+  const DKey* FindKey(const DRubricTable& table, std::string_view wanted, Status& status) const;
 
   // A dictionary text in the command's encoding; null gives "".
   std::string Show(const char* cp1252) const;

@@ -42,9 +42,9 @@ Status RunKeys(CommandEnvironment& environment, const KeysOptions& options) {
   Status status;
   const DRubricTable* table = SelectTable(environment, dictionary, options.file, status);
   if (table == nullptr) return status;
-  std::string keySpec;
-  if (!UserText(environment, options.key, "--key", keySpec, status)) return status;
-  const DKey* key = dictionary.FindKey(*table, keySpec, status);
+  std::string keyText;
+  if (!UserText(environment, options.key, "--key", keyText, status)) return status;
+  const DKey* key = dictionary.FindKey(*table, keyText, status);
   if (key == nullptr) return status;
 
   KeyRangeRequest range;

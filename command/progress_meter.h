@@ -1,5 +1,5 @@
 #pragma once
-// ProgressMeter: a progress line on a terminal for long work.
+// ProgressMeter: a progress line on a terminal for lengthy work.
 
 #include <chrono>
 #include <cstdint>

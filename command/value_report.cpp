@@ -1,7 +1,7 @@
 // The value is a buffer handler of the type with a local buffer of its own, set from a
 // TYPE_CHAINE value holding the text: the converting assignment a record field gets. Each
 // line after that is one reading of it: numbers exactly (the decimal with its four stored
-// places), dates, times and timestamps in the library's long text forms with their parts
+// places), dates, times and timestamps in the library's full text forms with their parts
 // beside them, so that invalid values read plainly.
 //
 //   type         29 TYPE_CURRENCY, 8 bytes

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Up to four conversions with text between them, checked one by one and then inside the
   // "%s[%d]" shape.
   for (int piece = 0; piece < 4 && !input.AtEnd(); ++piece) {
-    std::string spec = "%";
+    std::string directive = "%";
     std::string flagText;
     const uint8_t flags = input.Byte();
     const bool zero = flags & 8;
@@ -134,37 +134,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 4) flagText += ' ';
     if (zero) flagText += '0';
     if (flags & 16) flagText += '#';
-    spec += flagText;
+    directive += flagText;
     const int width = input.Byte() % 40;
-    if (width > 0) spec += std::to_string(width);
+    if (width > 0) directive += std::to_string(width);
     const uint8_t precisionByte = input.Byte();
     const bool hasPrecision = precisionByte & 0x80;
     const char conversion = "dscdiuoxXfeEgG"[input.Byte() % 14];
     const bool floating = std::strchr("feEgG", conversion) != nullptr;
     // Floating conversions reach past the digits of any double now and then.
     const int precision = floating && (precisionByte & 0x40) ? (precisionByte & 0x3F) * 19 : precisionByte % 24;
-    if (hasPrecision) spec += "." + std::to_string(precision);
-    spec += conversion;
+    if (hasPrecision) directive += "." + std::to_string(precision);
+    directive += conversion;
 
     Chaine one;
     std::string reference;
     if (conversion == 'd' || conversion == 'i') {
       const int32_t value = input.Int();
-      one.Format(spec.c_str(), value);
-      reference = Host(spec, value);
+      one.Format(directive.c_str(), value);
+      reference = Host(directive, value);
     } else if (floating) {
       const double value = input.Double();
-      one.Format(spec.c_str(), value);
+      one.Format(directive.c_str(), value);
       reference = ExpectedFloating(flagText, width, hasPrecision, precision, conversion, value);
     } else if (conversion != 's' && conversion != 'c') {
       const uint32_t value = static_cast<uint32_t>(input.Int());
-      one.Format(spec.c_str(), value);
-      reference = Host(spec, value);
+      one.Format(directive.c_str(), value);
+      reference = Host(directive, value);
     } else if (conversion == 's') {
       char text[32] = {};
       const size_t length = input.Byte() % sizeof text;
       for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(input.Byte() | 1);
-      one.Format(spec.c_str(), text);
+      one.Format(directive.c_str(), text);
       std::string plain = "%";
       if (left) plain += '-';
       if (width > 0) plain += std::to_string(width);
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } else {
       const char c = static_cast<char>(input.Byte() | 1);
-      one.Format(spec.c_str(), c);
+      one.Format(directive.c_str(), c);
       std::string plain = "%";
       if (left) plain += '-';
       if (width > 0) plain += std::to_string(width);

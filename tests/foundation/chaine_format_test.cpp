@@ -189,7 +189,7 @@ TEST(ChaineFormat, FloatingInfinitiesAndNaNs) {
   });
 }
 
-TEST(ChaineFormat, OddSpecifications) {
+TEST(ChaineFormat, OddDirectives) {
   int untouched = 77;
   Chaine text;
   text.Format("a%nb", &untouched);
@@ -199,7 +199,7 @@ TEST(ChaineFormat, OddSpecifications) {
       Formats("100%", "%d%%", 100),
       Formats("y", "%y", 0),    // no conversion: the character as it stands
       Formats("y", "%5y", 0),
-      Formats("abc", "abc%", 0),  // a format ending inside a specification
+      Formats("abc", "abc%", 0),  // a format ending inside a directive
       Formats("abc", "%ls", L"abc"),
       Formats("\xE9?", "%lc%lc", static_cast<wint_t>(0xE9), static_cast<wint_t>(0x20AC)),
   });
@@ -246,8 +246,8 @@ constexpr SizePrefix kIntegerSizes[] = {
 };
 constexpr SizePrefix kTextSizes[] = {{"", "", false}, {"h", "", false}};
 
-// One specification in both spellings; width "*" and precision ".*" take int arguments.
-struct Spec {
+// One directive in both spellings; width "*" and precision ".*" take int arguments.
+struct Directive {
   std::string flags;
   std::string width;
   std::string precision;
@@ -274,22 +274,22 @@ struct Spec {
 
 class Differential {
  public:
-  // Formats value by spec, with the star arguments the spec asks for, both ways.
+  // Formats value by directive, with the star arguments the directive asks for, both ways.
   template <class Value>
-  void Check(const Spec& spec, int widthStar, int precisionStar, Value value) {
-    const bool starWidth = spec.width == "*";
-    const bool starPrecision = spec.precision == ".*";
+  void Check(const Directive& directive, int widthStar, int precisionStar, Value value) {
+    const bool starWidth = directive.width == "*";
+    const bool starPrecision = directive.precision == ".*";
     if (starWidth && starPrecision) {
-      Compare(spec, widthStar, [&](const char* f, auto print) { return print(f, widthStar, precisionStar, value); },
+      Compare(directive, widthStar, [&](const char* f, auto print) { return print(f, widthStar, precisionStar, value); },
               [&](const char* f, auto print) { return print(f, precisionStar, value); });
     } else if (starWidth) {
-      Compare(spec, widthStar, [&](const char* f, auto print) { return print(f, widthStar, value); },
+      Compare(directive, widthStar, [&](const char* f, auto print) { return print(f, widthStar, value); },
               [&](const char* f, auto print) { return print(f, value); });
     } else if (starPrecision) {
-      Compare(spec, widthStar, [&](const char* f, auto print) { return print(f, precisionStar, value); },
+      Compare(directive, widthStar, [&](const char* f, auto print) { return print(f, precisionStar, value); },
               [&](const char* f, auto print) { return print(f, precisionStar, value); });
     } else {
-      Compare(spec, widthStar, [&](const char* f, auto print) { return print(f, value); },
+      Compare(directive, widthStar, [&](const char* f, auto print) { return print(f, value); },
               [&](const char* f, auto print) { return print(f, value); });
     }
   }
@@ -312,7 +312,7 @@ class Differential {
 
  private:
   template <class Whole, class Unpadded>
-  void Compare(const Spec& spec, int widthStar, Whole whole, Unpadded unpadded) {
+  void Compare(const Directive& directive, int widthStar, Whole whole, Unpadded unpadded) {
     auto chaine = [](const char* f, auto... values) {
       Chaine text("previous content");
       text.Format(f, values...);
@@ -323,10 +323,10 @@ class Differential {
       const int n = std::snprintf(buffer, sizeof buffer, f, values...);
       return std::string(buffer, static_cast<size_t>(n));
     };
-    const std::string windows = spec.Windows();
-    std::string expected = whole(spec.C().c_str(), host);
-    if (spec.ZeroPadsText(widthStar)) {
-      const size_t pad = expected.size() - unpadded(spec.CUnpadded().c_str(), host).size();
+    const std::string windows = directive.Windows();
+    std::string expected = whole(directive.C().c_str(), host);
+    if (directive.ZeroPadsText(widthStar)) {
+      const size_t pad = expected.size() - unpadded(directive.CUnpadded().c_str(), host).size();
       expected.replace(0, pad, pad, '0');
     }
     Record(windows, whole(windows.c_str(), chaine), expected);
@@ -350,19 +350,19 @@ std::string FlagSubset(unsigned bits) {
 }
 
 // Gives each value the argument type its size prefix reads: int, or long long for 64 bits.
-void CheckInteger(Differential& differential, const Spec& spec, int widthStar, int precisionStar,
+void CheckInteger(Differential& differential, const Directive& directive, int widthStar, int precisionStar,
                   int64_t value) {
-  const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
-  if (spec.size.is64) {
+  const bool isSigned = directive.conversion == 'd' || directive.conversion == 'i';
+  if (directive.size.is64) {
     if (isSigned) {
-      differential.Check(spec, widthStar, precisionStar, static_cast<long long>(value));
+      differential.Check(directive, widthStar, precisionStar, static_cast<long long>(value));
     } else {
-      differential.Check(spec, widthStar, precisionStar, static_cast<unsigned long long>(value));
+      differential.Check(directive, widthStar, precisionStar, static_cast<unsigned long long>(value));
     }
   } else if (isSigned) {
-    differential.Check(spec, widthStar, precisionStar, static_cast<int>(value));
+    differential.Check(directive, widthStar, precisionStar, static_cast<int>(value));
   } else {
-    differential.Check(spec, widthStar, precisionStar, static_cast<unsigned>(value));
+    differential.Check(directive, widthStar, precisionStar, static_cast<unsigned>(value));
   }
 }
 
@@ -383,11 +383,11 @@ TEST(ChaineFormat, IntegersMatchTheCLibraryForEveryFlagWidthAndPrecision) {
       for (const Width& precision : kPrecisions) {
         for (const SizePrefix& size : kIntegerSizes) {
           for (char conversion : {'d', 'i', 'u', 'o', 'x', 'X'}) {
-            const Spec spec{FlagSubset(flags), width.text, precision.text, size, conversion};
+            const Directive directive{FlagSubset(flags), width.text, precision.text, size, conversion};
             if (size.is64) {
-              for (int64_t v : values64) CheckInteger(differential, spec, width.star, precision.star, v);
+              for (int64_t v : values64) CheckInteger(differential, directive, width.star, precision.star, v);
             } else {
-              for (int64_t v : values32) CheckInteger(differential, spec, width.star, precision.star, v);
+              for (int64_t v : values32) CheckInteger(differential, directive, width.star, precision.star, v);
             }
           }
         }
@@ -405,9 +405,9 @@ TEST(ChaineFormat, CharactersAndStringsMatchTheCLibraryPaddedWithZerosUnderTheZe
     for (const Width& width : kWidths) {
       for (const Width& precision : kPrecisions) {
         for (const SizePrefix& size : kTextSizes) {
-          const Spec character{FlagSubset(flags), width.text, precision.text, size, 'c'};
+          const Directive character{FlagSubset(flags), width.text, precision.text, size, 'c'};
           for (char c : characters) differential.Check(character, width.star, precision.star, c);
-          const Spec string{FlagSubset(flags), width.text, precision.text, size, 's'};
+          const Directive string{FlagSubset(flags), width.text, precision.text, size, 's'};
           for (const char* s : strings) differential.Check(string, width.star, precision.star, s);
         }
       }
@@ -416,26 +416,26 @@ TEST(ChaineFormat, CharactersAndStringsMatchTheCLibraryPaddedWithZerosUnderTheZe
   differential.ExpectNone();
 }
 
-// Random specifications beyond the tables: repeated flags, any width and precision, values
+// Random directives beyond the tables: repeated flags, any width and precision, values
 // of every magnitude.
-Spec RandomSpec(std::mt19937_64& random, bool allowStars) {
+Directive RandomDirective(std::mt19937_64& random, bool allowStars) {
   constexpr char kConversions[] = "diuoxXcs";
-  Spec spec;
-  spec.conversion = kConversions[random() % 8];
-  for (uint64_t n = random() % 7; n > 0; --n) spec.flags += kFlagCharacters[random() % 5];
+  Directive directive;
+  directive.conversion = kConversions[random() % 8];
+  for (uint64_t n = random() % 7; n > 0; --n) directive.flags += kFlagCharacters[random() % 5];
   switch (random() % (allowStars ? 3 : 2)) {
     case 0: break;
-    case 1: spec.width = std::to_string(1 + random() % 60); break;
-    default: spec.width = "*"; break;
+    case 1: directive.width = std::to_string(1 + random() % 60); break;
+    default: directive.width = "*"; break;
   }
   switch (random() % (allowStars ? 4 : 3)) {
     case 0: break;
-    case 1: spec.precision = "."; break;
-    case 2: spec.precision = "." + std::to_string(random() % 60); break;
-    default: spec.precision = ".*"; break;
+    case 1: directive.precision = "."; break;
+    case 2: directive.precision = "." + std::to_string(random() % 60); break;
+    default: directive.precision = ".*"; break;
   }
-  spec.size = spec.IsText() ? kTextSizes[random() % 2] : kIntegerSizes[random() % 6];
-  return spec;
+  directive.size = directive.IsText() ? kTextSizes[random() % 2] : kIntegerSizes[random() % 6];
+  return directive;
 }
 
 // Small values are as likely as large ones.
@@ -444,21 +444,21 @@ int64_t RandomValue(std::mt19937_64& random) {
   return static_cast<int64_t>(bits >> (random() % 64));
 }
 
-TEST(ChaineFormat, RandomSpecificationsMatchTheCLibrary) {
+TEST(ChaineFormat, RandomDirectivesMatchTheCLibrary) {
   std::mt19937_64 random(20240611);
   Differential differential;
   for (int i = 0; i < 30000; ++i) {
-    const Spec spec = RandomSpec(random, true);
+    const Directive directive = RandomDirective(random, true);
     const int widthStar = static_cast<int>(random() % 121) - 60;
     const int precisionStar = static_cast<int>(random() % 66) - 5;
     const int64_t value = RandomValue(random);
-    if (spec.conversion == 'c') {
-      differential.Check(spec, widthStar, precisionStar, static_cast<char>(value));
-    } else if (spec.conversion == 's') {
+    if (directive.conversion == 'c') {
+      differential.Check(directive, widthStar, precisionStar, static_cast<char>(value));
+    } else if (directive.conversion == 's') {
       const std::string text(static_cast<size_t>(value & 31), static_cast<char>('a' + (value >> 5 & 15)));
-      differential.Check(spec, widthStar, precisionStar, text.c_str());
+      differential.Check(directive, widthStar, precisionStar, text.c_str());
     } else {
-      CheckInteger(differential, spec, widthStar, precisionStar, value);
+      CheckInteger(differential, directive, widthStar, precisionStar, value);
     }
   }
   differential.ExpectNone();
@@ -475,21 +475,21 @@ TEST(ChaineFormat, RandomWholeFormatsMatchTheCLibrary) {
     std::string c;
     // Slots: a 32-bit integer, a 64-bit integer, a character, a string, a 32-bit integer.
     for (int slot = 0; slot < 5; ++slot) {
-      Spec spec;
+      Directive directive;
       do {
-        spec = RandomSpec(random, false);
-      } while (spec.IsText() != (slot == 2 || slot == 3));
-      if (slot == 2) spec.conversion = 'c';
-      if (slot == 3) spec.conversion = 's';
-      if (spec.IsText()) std::erase(spec.flags, '0');  // C pads these with spaces only
-      if (!spec.IsText()) {
+        directive = RandomDirective(random, false);
+      } while (directive.IsText() != (slot == 2 || slot == 3));
+      if (slot == 2) directive.conversion = 'c';
+      if (slot == 3) directive.conversion = 's';
+      if (directive.IsText()) std::erase(directive.flags, '0');  // C pads these with spaces only
+      if (!directive.IsText()) {
         do {
-          spec.size = kIntegerSizes[random() % 6];
-        } while (spec.size.is64 != (slot == 1));
+          directive.size = kIntegerSizes[random() % 6];
+        } while (directive.size.is64 != (slot == 1));
       }
       const char* literal = literals[random() % 6];
-      windows += literal + spec.Windows();
-      c += literal + spec.C();
+      windows += literal + directive.Windows();
+      c += literal + directive.C();
     }
     const std::string text(static_cast<size_t>(random() % 20), 'q');
     differential.CheckWhole(windows, c, static_cast<int>(RandomValue(random)),
@@ -576,7 +576,7 @@ std::string Padded(const std::string& text, int64_t width, bool left, bool zero,
   return text.substr(0, sign) + std::string(pad, '0') + text.substr(sign);
 }
 
-struct FloatingSpec {
+struct FloatingDirective {
   std::string flags;        // of "-+ #0"
   std::string width;        // "", digits or "*"
   std::string precision;    // "", ".", ".digits" or ".*"
@@ -586,46 +586,46 @@ struct FloatingSpec {
 
 class FloatingDifferential {
  public:
-  // Formats value by spec with the star arguments it asks for, and compares with glibc.
-  void Check(const FloatingSpec& spec, int widthStar, int precisionStar, double value) {
-    const std::string windows = "%" + spec.flags + spec.width + spec.precision + spec.size + spec.conversion;
+  // Formats value by directive with the star arguments it asks for, and compares with glibc.
+  void Check(const FloatingDirective& directive, int widthStar, int precisionStar, double value) {
+    const std::string windows = "%" + directive.flags + directive.width + directive.precision + directive.size + directive.conversion;
     Chaine text("previous content");
-    if (spec.width == "*" && spec.precision == ".*") {
+    if (directive.width == "*" && directive.precision == ".*") {
       text.Format(windows.c_str(), widthStar, precisionStar, value);
-    } else if (spec.width == "*") {
+    } else if (directive.width == "*") {
       text.Format(windows.c_str(), widthStar, value);
-    } else if (spec.precision == ".*") {
+    } else if (directive.precision == ".*") {
       text.Format(windows.c_str(), precisionStar, value);
     } else {
       text.Format(windows.c_str(), value);
     }
 
-    // What the specification means, worked out here to ask glibc for the text unpadded.
-    bool left = spec.flags.find('-') != std::string::npos;
+    // What the directive means, worked out here to ask glibc for the text unpadded.
+    bool left = directive.flags.find('-') != std::string::npos;
     int64_t width = 0;
-    if (spec.width == "*") {
+    if (directive.width == "*") {
       left = left || widthStar < 0;
       width = widthStar < 0 ? -int64_t{widthStar} : widthStar;
-    } else if (!spec.width.empty()) {
-      width = std::stoll(spec.width);
+    } else if (!directive.width.empty()) {
+      width = std::stoll(directive.width);
     }
     int64_t precision = -1;
-    if (spec.precision == ".*") {
+    if (directive.precision == ".*") {
       precision = precisionStar < 0 ? -1 : precisionStar;
-    } else if (!spec.precision.empty()) {
-      precision = spec.precision == "." ? 0 : std::stoll(spec.precision.substr(1));
+    } else if (!directive.precision.empty()) {
+      precision = directive.precision == "." ? 0 : std::stoll(directive.precision.substr(1));
     }
     std::string cFlags;
     for (const char flag : {'+', ' ', '#'}) {
-      if (spec.flags.find(flag) != std::string::npos) cFlags += flag;
+      if (directive.flags.find(flag) != std::string::npos) cFlags += flag;
     }
-    const std::string format = "%" + cFlags + (precision >= 0 ? ".*" : "") + spec.conversion;
-    const char kind = static_cast<char>(std::tolower(spec.conversion));
+    const std::string format = "%" + cFlags + (precision >= 0 ? ".*" : "") + directive.conversion;
+    const char kind = static_cast<char>(std::tolower(directive.conversion));
     const bool tie = IsExactTie(value, kind, precision < 0 ? 6 : precision);
     std::string host = HostFloating(format, precision, value, tie);
-    if (kind == 'g' && spec.flags.find('#') != std::string::npos)
+    if (kind == 'g' && directive.flags.find('#') != std::string::npos)
       host = WithEverySignificantDigit(host, precision < 0 ? 6 : std::max<int64_t>(precision, 1), value == 0.0);
-    const std::string expected = Padded(host, width, left, spec.flags.find('0') != std::string::npos,
+    const std::string expected = Padded(host, width, left, directive.flags.find('0') != std::string::npos,
                                         std::isfinite(value));
     ties_ += tie ? 1 : 0;
     if (Text(text) != expected) {
@@ -677,35 +677,35 @@ double RandomDouble(std::mt19937_64& random) {
   }
 }
 
-FloatingSpec RandomFloatingSpec(std::mt19937_64& random) {
-  FloatingSpec spec;
-  spec.conversion = "feEgG"[random() % 5];
-  for (uint64_t n = random() % 5; n > 0; --n) spec.flags += kFlagCharacters[random() % 5];
+FloatingDirective RandomFloatingDirective(std::mt19937_64& random) {
+  FloatingDirective directive;
+  directive.conversion = "feEgG"[random() % 5];
+  for (uint64_t n = random() % 5; n > 0; --n) directive.flags += kFlagCharacters[random() % 5];
   switch (random() % 3) {
     case 0: break;
-    case 1: spec.width = std::to_string(1 + random() % 40); break;
-    default: spec.width = "*"; break;
+    case 1: directive.width = std::to_string(1 + random() % 40); break;
+    default: directive.width = "*"; break;
   }
   switch (random() % 6) {
     case 0: break;
-    case 1: spec.precision = "."; break;
-    case 2: spec.precision = "." + std::to_string(random() % 800); break;
-    case 3: spec.precision = ".*"; break;
-    default: spec.precision = "." + std::to_string(random() % 20); break;
+    case 1: directive.precision = "."; break;
+    case 2: directive.precision = "." + std::to_string(random() % 800); break;
+    case 3: directive.precision = ".*"; break;
+    default: directive.precision = "." + std::to_string(random() % 20); break;
   }
   constexpr const char* kSizes[] = {"", "l", "L"};
-  spec.size = kSizes[random() % 3];
-  return spec;
+  directive.size = kSizes[random() % 3];
+  return directive;
 }
 
 TEST(ChaineFormat, FloatingConversionsMatchTheCLibraryAwayFromTiesAndRoundTiesAwayFromZero) {
   std::mt19937_64 random(20241222);
   FloatingDifferential differential;
   for (int i = 0; i < 40000; ++i) {
-    const FloatingSpec spec = RandomFloatingSpec(random);
+    const FloatingDirective directive = RandomFloatingDirective(random);
     const int widthStar = static_cast<int>(random() % 81) - 40;
     const int precisionStar = static_cast<int>(random() % 30) - 5;
-    differential.Check(spec, widthStar, precisionStar, RandomDouble(random));
+    differential.Check(directive, widthStar, precisionStar, RandomDouble(random));
   }
   differential.ExpectNone();
   EXPECT_GT(differential.Ties(), 200);
@@ -719,8 +719,8 @@ TEST(ChaineFormat, FloatingConversionsAtEveryFlagWidthAndPrecision) {
     for (const Width& width : kWidths) {
       for (const Width& precision : kPrecisions) {
         for (const char conversion : {'f', 'e', 'E', 'g', 'G'}) {
-          const FloatingSpec spec{FlagSubset(flags), width.text, precision.text, "", conversion};
-          for (const double value : values) differential.Check(spec, width.star, precision.star, value);
+          const FloatingDirective directive{FlagSubset(flags), width.text, precision.text, "", conversion};
+          for (const double value : values) differential.Check(directive, width.star, precision.star, value);
         }
       }
     }

@@ -39,26 +39,26 @@ struct LocalField {
   uint16_t flags = 0;
 };
 
-ZField MakeField(const LocalField& spec) {
+ZField MakeField(const LocalField& local) {
   ZFieldDesc desc;
-  desc.name = spec.name;
-  desc.type = spec.type;
+  desc.name = local.name;
+  desc.type = local.type;
   desc.size = 8;
-  desc.flags = FieldFlags(spec.flags);
-  if (spec.accelerator != 0) {
+  desc.flags = FieldFlags(local.flags);
+  if (local.accelerator != 0) {
     auto* infos = new ZFInfosHandlerLocal;
-    infos->accelerator = spec.accelerator;
+    infos->accelerator = local.accelerator;
     desc.infos.Reset(infos);
   }
   ZField field;
   EXPECT_TRUE(field.Attach(desc, nullptr, true));
-  field = spec.value;
+  field = local.value;
   return field;
 }
 
 ZFieldSet MakeSet(const std::vector<LocalField>& fields) {
   ZFieldSet set;
-  for (const LocalField& spec : fields) EXPECT_TRUE(set.Add(MakeField(spec))) << spec.name;
+  for (const LocalField& local : fields) EXPECT_TRUE(set.Add(MakeField(local))) << local.name;
   return set;
 }
 

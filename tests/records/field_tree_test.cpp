@@ -28,14 +28,14 @@ using records_fixture::Texts;
 // A set of local text fields; a name given as "NAME#n" gets accelerator n.
 ZFieldSet Fields(const std::vector<std::string>& names) {
   ZFieldSet set;
-  for (const std::string& spec : names) {
-    const size_t hash = spec.find('#');
+  for (const std::string& entry : names) {
+    const size_t hash = entry.find('#');
     ZFieldDesc desc;
-    desc.name = spec.substr(0, hash).c_str();
+    desc.name = entry.substr(0, hash).c_str();
     desc.type = TYPE_CHAINE;
     if (hash != std::string::npos) {
       auto* infos = new ZFInfosHandlerLocal;
-      infos->accelerator = static_cast<uint32_t>(std::stoul(spec.substr(hash + 1)));
+      infos->accelerator = static_cast<uint32_t>(std::stoul(entry.substr(hash + 1)));
       desc.infos.Reset(infos);
     }
     ZField field;

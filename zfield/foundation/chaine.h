@@ -68,8 +68,8 @@ class Chaine {
   // The byte at index (0 <= index <= Length(); Length() gives the terminator).
   char operator[](int index) const { return data_[index]; }
   char operator[](unsigned index) const { return data_[index]; }
-  char operator[](long index) const { return data_[index]; }
-  char operator[](unsigned long index) const { return data_[index]; }
+  char operator[](int64_t index) const { return data_[index]; }
+  char operator[](uint64_t index) const { return data_[index]; }
   // Makes the text unique and resizes it to n characters, keeping the first min(n, length)
   // and writing a zero at n; added bytes are unspecified until written. n < 0 counts as 0.
   void SetLength(int n);

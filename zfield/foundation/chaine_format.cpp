@@ -17,8 +17,8 @@
 //    and characters included, except integers given a precision;
 //  - a null %s string prints as "(null)", cut by the precision like any other;
 //  - %n writes nothing (its pointer is taken and ignored);
-//  - a character that is no conversion ends the specification and is written as it stands, so
-//    "%y" gives "y"; a format ending inside a specification writes nothing for it.
+//  - a character that is no conversion ends the directive and is written as it stands, so
+//    "%y" gives "y"; a format ending inside a directive writes nothing for it.
 // The result is written in one run into a buffer on the stack and then copied into a block of
 // exactly its size. A result longer than that buffer is only measured by the first run; a
 // second run writes it straight into its block. Either way the block is the one allocation.
@@ -46,10 +46,10 @@ constexpr size_t kStackResult = 256;
 
 enum class SizePrefix { None, Short, Long32, Int64, LongDouble, Wide };
 
-// The flags of a specification, one bit each.
+// The flags of a directive, one bit each.
 enum Flag : uint8_t { kLeft = 1, kSign = 2, kSpace = 4, kAlternate = 8, kZero = 16 };
 
-struct ConversionSpec {
+struct Directive {
   uint8_t flags = 0;
   int64_t width = 0;
   int64_t precision = -1;  // -1: none
@@ -143,12 +143,12 @@ class Output {
 
 // Writes text padded to the width: spaces before it, or after it with '-'; with zeroPad (and
 // no '-'), zeros after its first `prefix` characters (a sign, "0x").
-void Emit(Output& out, const ConversionSpec& spec, const char* text, size_t length, bool zeroPad,
+void Emit(Output& out, const Directive& directive, const char* text, size_t length, bool zeroPad,
           size_t prefix) {
-  const uint64_t pad = spec.width > static_cast<int64_t>(length)
-                           ? static_cast<uint64_t>(spec.width) - length
+  const uint64_t pad = directive.width > static_cast<int64_t>(length)
+                           ? static_cast<uint64_t>(directive.width) - length
                            : 0;
-  if (spec.left()) {
+  if (directive.left()) {
     out.Put(text, length);
     out.Repeat(' ', pad);
   } else if (zeroPad) {
@@ -202,13 +202,13 @@ char* PowerOfTwoDigits(char* end, uint64_t value, unsigned bits, const char* dig
   return end;
 }
 
-void FormatInteger(Output& out, const ConversionSpec& spec, char conversion, va_list& args) {
+void FormatInteger(Output& out, const Directive& directive, char conversion, va_list& args) {
   const bool isSigned = conversion == 'd' || conversion == 'i';
   bool negative = false;
   uint64_t magnitude;
   if (isSigned) {
     int64_t value;
-    switch (spec.size) {
+    switch (directive.size) {
       case SizePrefix::Short: value = static_cast<int16_t>(va_arg(args, int)); break;
       case SizePrefix::Int64: value = va_arg(args, long long); break;
       default: value = va_arg(args, int); break;
@@ -216,7 +216,7 @@ void FormatInteger(Output& out, const ConversionSpec& spec, char conversion, va_
     negative = value < 0;
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   } else {
-    switch (spec.size) {
+    switch (directive.size) {
       case SizePrefix::Short: magnitude = static_cast<uint16_t>(va_arg(args, unsigned)); break;
       case SizePrefix::Int64: magnitude = va_arg(args, unsigned long long); break;
       default: magnitude = va_arg(args, unsigned); break;
@@ -227,7 +227,7 @@ void FormatInteger(Output& out, const ConversionSpec& spec, char conversion, va_
   char digits[24];  // 22 octal digits for 64 bits
   char* const end = digits + sizeof digits;
   char* first = end;
-  if (magnitude != 0 || spec.precision != 0) {
+  if (magnitude != 0 || directive.precision != 0) {
     switch (conversion) {
       case 'o': first = PowerOfTwoDigits(end, magnitude, 3, kLowerHex); break;
       case 'x': first = PowerOfTwoDigits(end, magnitude, 4, kLowerHex); break;
@@ -245,29 +245,29 @@ void FormatInteger(Output& out, const ConversionSpec& spec, char conversion, va_
   if (isSigned) {
     if (negative) {
       prefix[prefixLength++] = '-';
-    } else if (spec.sign()) {
+    } else if (directive.sign()) {
       prefix[prefixLength++] = '+';
-    } else if (spec.space()) {
+    } else if (directive.space()) {
       prefix[prefixLength++] = ' ';
     }
-  } else if (spec.alternate() && (conversion == 'x' || conversion == 'X') && magnitude != 0) {
+  } else if (directive.alternate() && (conversion == 'x' || conversion == 'X') && magnitude != 0) {
     prefix[prefixLength++] = '0';
     prefix[prefixLength++] = conversion;
   }
   // The precision is a minimum number of digits; '#' makes an octal number start with 0.
-  uint64_t zeros = spec.precision > static_cast<int64_t>(count)
-                       ? static_cast<uint64_t>(spec.precision) - count
+  uint64_t zeros = directive.precision > static_cast<int64_t>(count)
+                       ? static_cast<uint64_t>(directive.precision) - count
                        : 0;
-  if (conversion == 'o' && spec.alternate() && zeros == 0 && (count == 0 || *first != '0')) zeros = 1;
+  if (conversion == 'o' && directive.alternate() && zeros == 0 && (count == 0 || *first != '0')) zeros = 1;
 
   const uint64_t body = prefixLength + zeros + count;
-  const uint64_t pad = spec.width > static_cast<int64_t>(body) ? static_cast<uint64_t>(spec.width) - body : 0;
-  if (spec.left()) {
+  const uint64_t pad = directive.width > static_cast<int64_t>(body) ? static_cast<uint64_t>(directive.width) - body : 0;
+  if (directive.left()) {
     out.Put(prefix, prefixLength);
     out.Repeat('0', zeros);
     out.Put(first, count);
     out.Repeat(' ', pad);
-  } else if (spec.zero() && spec.precision < 0) {
+  } else if (directive.zero() && directive.precision < 0) {
     out.Put(prefix, prefixLength);
     out.Repeat('0', pad + zeros);
     out.Put(first, count);
@@ -279,11 +279,11 @@ void FormatInteger(Output& out, const ConversionSpec& spec, char conversion, va_
   }
 }
 
-void FormatPointer(Output& out, const ConversionSpec& spec, va_list& args) {
+void FormatPointer(Output& out, const Directive& directive, va_list& args) {
   uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(args, const void*));
   char digits[16];
   for (size_t i = sizeof digits; i-- > 0; value >>= 4) digits[i] = kUpperHex[value & 15];
-  Emit(out, spec, digits, sizeof digits, spec.zero(), 0);
+  Emit(out, directive, digits, sizeof digits, directive.zero(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,7 +400,7 @@ void GeneralFixedBody(const char* digits, int64_t count, int64_t significant, in
 }
 
 // "inf" and "nan", upper-case for E and G, signed as numbers are; the C libraries agree on it.
-void FormatNonFinite(Output& out, const ConversionSpec& spec, char conversion, char sign,
+void FormatNonFinite(Output& out, const Directive& directive, char conversion, char sign,
                      double value) {
   const bool upper = conversion == 'E' || conversion == 'G';
   const char* name = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
@@ -408,23 +408,23 @@ void FormatNonFinite(Output& out, const ConversionSpec& spec, char conversion, c
   size_t length = 0;
   if (sign != '\0') text[length++] = sign;
   for (size_t i = 0; i < 3; ++i) text[length++] = name[i];
-  Emit(out, spec, text, length, false, 0);
+  Emit(out, directive, text, length, false, 0);
 }
 
-void FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va_list& args) {
+void FormatFloating(Output& out, const Directive& directive, char conversion, va_list& args) {
   const double value = va_arg(args, double);
-  const char sign = std::signbit(value) ? '-' : spec.sign() ? '+' : spec.space() ? ' ' : '\0';
+  const char sign = std::signbit(value) ? '-' : directive.sign() ? '+' : directive.space() ? ' ' : '\0';
   if (!std::isfinite(value)) {
-    FormatNonFinite(out, spec, conversion, sign, value);
+    FormatNonFinite(out, directive, conversion, sign, value);
     return;
   }
-  const int64_t precision = spec.precision < 0 ? 6 : spec.precision;
+  const int64_t precision = directive.precision < 0 ? 6 : directive.precision;
   // The runs of body point into these.
   char digits[kExactDigitsCapacity];
   char exponentText[kExponentLength];
   Runs body;
   if (conversion == 'f') {
-    FixedBody(value, precision, spec.alternate(), digits, body);
+    FixedBody(value, precision, directive.alternate(), digits, body);
   } else {
     // e E: precision digits after the first; g G: precision significant digits, at least one.
     const bool general = conversion == 'g' || conversion == 'G';
@@ -435,23 +435,23 @@ void FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va
         digits, exponent));
     const char letter = conversion == 'e' || conversion == 'g' ? 'e' : 'E';
     if (general && exponent >= -4 && exponent < significant) {
-      GeneralFixedBody(digits, count, significant, exponent, spec.alternate(), body);
+      GeneralFixedBody(digits, count, significant, exponent, directive.alternate(), body);
     } else {
       WriteExponent(letter, exponent, exponentText);
-      ScientificBody(digits, count, significant, spec.alternate(), !general || spec.alternate(),
+      ScientificBody(digits, count, significant, directive.alternate(), !general || directive.alternate(),
                      exponentText, body);
     }
   }
 
   const uint64_t length = (sign != '\0' ? 1 : 0) + body.Length();
-  const uint64_t pad = spec.width > static_cast<int64_t>(length)
-                           ? static_cast<uint64_t>(spec.width) - length
+  const uint64_t pad = directive.width > static_cast<int64_t>(length)
+                           ? static_cast<uint64_t>(directive.width) - length
                            : 0;
-  if (spec.left()) {
+  if (directive.left()) {
     if (sign != '\0') out.Put(sign);
     body.WriteTo(out);
     out.Repeat(' ', pad);
-  } else if (spec.zero()) {
+  } else if (directive.zero()) {
     if (sign != '\0') out.Put(sign);
     out.Repeat('0', pad);
     body.WriteTo(out);
@@ -467,46 +467,46 @@ void FormatFloating(Output& out, const ConversionSpec& spec, char conversion, va
 
 char WideToByte(uint32_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; }
 
-void FormatCharacter(Output& out, const ConversionSpec& spec, bool wide, va_list& args) {
+void FormatCharacter(Output& out, const Directive& directive, bool wide, va_list& args) {
   const char c = wide ? WideToByte(static_cast<uint32_t>(va_arg(args, wint_t)))
                       : static_cast<char>(va_arg(args, int));
-  if (spec.width <= 1) {
+  if (directive.width <= 1) {
     out.Put(c);
     return;
   }
-  Emit(out, spec, &c, 1, spec.zero(), 0);
+  Emit(out, directive, &c, 1, directive.zero(), 0);
 }
 
-void FormatWideString(Output& out, const ConversionSpec& spec, const wchar_t* text, size_t limit) {
+void FormatWideString(Output& out, const Directive& directive, const wchar_t* text, size_t limit) {
   size_t length = 0;
   while (length < limit && text[length] != L'\0') ++length;
-  const uint64_t pad = spec.width > static_cast<int64_t>(length)
-                           ? static_cast<uint64_t>(spec.width) - length
+  const uint64_t pad = directive.width > static_cast<int64_t>(length)
+                           ? static_cast<uint64_t>(directive.width) - length
                            : 0;
-  if (!spec.left()) out.Repeat(spec.zero() ? '0' : ' ', pad);
+  if (!directive.left()) out.Repeat(directive.zero() ? '0' : ' ', pad);
   for (size_t i = 0; i < length; ++i) out.Put(WideToByte(static_cast<uint32_t>(text[i])));
-  if (spec.left()) out.Repeat(' ', pad);
+  if (directive.left()) out.Repeat(' ', pad);
 }
 
-void FormatString(Output& out, const ConversionSpec& spec, bool wide, va_list& args) {
+void FormatString(Output& out, const Directive& directive, bool wide, va_list& args) {
   static constexpr char kNull[] = "(null)";
-  const size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+  const size_t limit = directive.precision >= 0 ? static_cast<size_t>(directive.precision) : SIZE_MAX;
   const void* pointer = wide ? static_cast<const void*>(va_arg(args, const wchar_t*))
                              : static_cast<const void*>(va_arg(args, const char*));
   if (pointer == nullptr) {
-    Emit(out, spec, kNull, std::min(limit, sizeof kNull - 1), spec.zero(), 0);
+    Emit(out, directive, kNull, std::min(limit, sizeof kNull - 1), directive.zero(), 0);
   } else if (wide) {
-    FormatWideString(out, spec, static_cast<const wchar_t*>(pointer), limit);
+    FormatWideString(out, directive, static_cast<const wchar_t*>(pointer), limit);
   } else {
     const char* text = static_cast<const char*>(pointer);
-    Emit(out, spec, text, limit == SIZE_MAX ? std::strlen(text) : strnlen(text, limit), spec.zero(), 0);
+    Emit(out, directive, text, limit == SIZE_MAX ? std::strlen(text) : strnlen(text, limit), directive.zero(), 0);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The format.
 
-// What each character is in a specification: a flag, the start of a size prefix, a conversion.
+// What each character is in a directive: a flag, the start of a size prefix, a conversion.
 enum class Conversion : uint8_t {
   None,  // written as it stands ("%%" among them)
   Integer,
@@ -519,15 +519,15 @@ enum class Conversion : uint8_t {
   Count,
 };
 
-struct SpecCharacter {
+struct DirectiveCharacter {
   uint8_t flag = 0;
   bool sizeStart = false;
   Conversion conversion = Conversion::None;
 };
 
-constexpr std::array<SpecCharacter, 256> kSpecCharacters = [] {
-  std::array<SpecCharacter, 256> table{};
-  auto at = [&table](char c) -> SpecCharacter& { return table[static_cast<unsigned char>(c)]; };
+constexpr std::array<DirectiveCharacter, 256> kDirectiveCharacters = [] {
+  std::array<DirectiveCharacter, 256> table{};
+  auto at = [&table](char c) -> DirectiveCharacter& { return table[static_cast<unsigned char>(c)]; };
   at('-').flag = kLeft;
   at('+').flag = kSign;
   at(' ').flag = kSpace;
@@ -545,7 +545,7 @@ constexpr std::array<SpecCharacter, 256> kSpecCharacters = [] {
   return table;
 }();
 
-inline const SpecCharacter& Classify(char c) { return kSpecCharacters[static_cast<unsigned char>(c)]; }
+inline const DirectiveCharacter& Classify(char c) { return kDirectiveCharacters[static_cast<unsigned char>(c)]; }
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 int64_t ReadNumber(const char*& p) {
@@ -594,63 +594,63 @@ bool FormatAll(Output& out, const char* format, va_list& args) {
     }
     ++p;
 
-    ConversionSpec spec;
+    Directive directive;
     while (const uint8_t flag = Classify(*p).flag) {
-      spec.flags |= flag;
+      directive.flags |= flag;
       ++p;
     }
     if (*p == '*') {
       const int width = va_arg(args, int);
       ++p;
       if (width < 0) {
-        spec.flags |= kLeft;
-        spec.width = -int64_t{width};
+        directive.flags |= kLeft;
+        directive.width = -int64_t{width};
       } else {
-        spec.width = width;
+        directive.width = width;
       }
     } else if (IsDigit(*p)) {
-      spec.width = ReadNumber(p);
+      directive.width = ReadNumber(p);
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
         const int precision = va_arg(args, int);
         ++p;
-        spec.precision = precision < 0 ? -1 : precision;
+        directive.precision = precision < 0 ? -1 : precision;
       } else {
-        spec.precision = ReadNumber(p);
+        directive.precision = ReadNumber(p);
       }
     }
-    if (spec.width > kMaxLength || spec.precision > kMaxLength) return false;
-    if (Classify(*p).sizeStart) spec.size = ReadSize(p);
+    if (directive.width > kMaxLength || directive.precision > kMaxLength) return false;
+    if (Classify(*p).sizeStart) directive.size = ReadSize(p);
 
     const char conversion = *p;
     if (conversion == '\0') return true;
     ++p;
     const Conversion kind = Classify(conversion).conversion;
     if (kind == Conversion::Integer) {
-      FormatInteger(out, spec, conversion, args);
+      FormatInteger(out, directive, conversion, args);
       continue;
     }
-    const bool wideSize = spec.size == SizePrefix::Wide || spec.size == SizePrefix::Long32;
+    const bool wideSize = directive.size == SizePrefix::Wide || directive.size == SizePrefix::Long32;
     switch (kind) {
       case Conversion::Floating:
-        FormatFloating(out, spec, conversion, args);
+        FormatFloating(out, directive, conversion, args);
         break;
       case Conversion::Character:
-        FormatCharacter(out, spec, wideSize, args);
+        FormatCharacter(out, directive, wideSize, args);
         break;
       case Conversion::WideCharacter:
-        FormatCharacter(out, spec, spec.size != SizePrefix::Short, args);
+        FormatCharacter(out, directive, directive.size != SizePrefix::Short, args);
         break;
       case Conversion::String:
-        FormatString(out, spec, wideSize, args);
+        FormatString(out, directive, wideSize, args);
         break;
       case Conversion::WideString:
-        FormatString(out, spec, spec.size != SizePrefix::Short, args);
+        FormatString(out, directive, directive.size != SizePrefix::Short, args);
         break;
       case Conversion::Pointer:
-        FormatPointer(out, spec, args);
+        FormatPointer(out, directive, args);
         break;
       case Conversion::Count:
         (void)va_arg(args, void*);
