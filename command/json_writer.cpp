@@ -4,6 +4,28 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// An integer in decimal, or a floating value in the shortest form that reads back the same.
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// The shortest form is a valid JSON number: digits, '.', and 'e' with a sign; never "inf".
+template <class Floating>
+void AppendFloating(std::string& out, Floating value) {
+  if (std::isfinite(value)) {
+    AppendNumber(out, value);
+  } else {
+    out += "null";
+  }
+}
+
+}  // namespace
+
 void JsonWriter::AppendString(std::string& out, std::string_view cp1252, const TextEncoder& encoder) {
   out.push_back('"');
   size_t start = 0;
@@ -78,39 +100,22 @@ void JsonWriter::String(std::string_view cp1252) {
 
 void JsonWriter::Integer(int64_t value) {
   iValueStart();
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, result.ptr);
+  AppendNumber(out_, value);
 }
 
 void JsonWriter::Unsigned(uint64_t value) {
   iValueStart();
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, result.ptr);
+  AppendNumber(out_, value);
 }
 
 void JsonWriter::Double(double value) {
   iValueStart();
-  if (!std::isfinite(value)) {
-    out_ += "null";
-    return;
-  }
-  // The shortest form is a valid JSON number: digits, '.', and 'e' with a sign; never "inf".
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, result.ptr);
+  AppendFloating(out_, value);
 }
 
 void JsonWriter::Float(float value) {
   iValueStart();
-  if (!std::isfinite(value)) {
-    out_ += "null";
-    return;
-  }
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, result.ptr);
+  AppendFloating(out_, value);
 }
 
 void JsonWriter::Decimal(int64_t raw, int scale) {
@@ -123,9 +128,7 @@ void JsonWriter::Decimal(int64_t raw, int scale) {
   const uint64_t whole = magnitude / power;
   uint64_t fraction = magnitude % power;
   if (negative && magnitude != 0) out_.push_back('-');
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, whole);
-  out_.append(digits, result.ptr);
+  AppendNumber(out_, whole);
   if (fraction == 0) return;
   // The fraction with its leading zeros, less its trailing ones.
   int places = scale;
@@ -133,7 +136,8 @@ void JsonWriter::Decimal(int64_t raw, int scale) {
     fraction /= 10;
     --places;
   }
-  result = std::to_chars(digits, digits + sizeof digits, fraction);
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, fraction);
   const int written = static_cast<int>(result.ptr - digits);
   out_.push_back('.');
   out_.append(static_cast<size_t>(places - written), '0');
