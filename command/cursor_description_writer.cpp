@@ -1,5 +1,6 @@
 #include <command/cursor_description_writer.h>
 
+#include <command/chaine_view.h>
 #include <command/command_dictionary.h>
 #include <command/json_writer.h>
 #include <command/output_stream.h>
@@ -13,8 +14,6 @@
 #include <string_view>
 
 namespace {
-
-std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
 
 // The name the dictionary gives a key of a table, found by its number; null when none.
 const char* KeyName(const DDico& dico, const Chaine& tableName, int32_t keyNumber) {

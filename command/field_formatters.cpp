@@ -18,6 +18,7 @@
 #include <command/record_formatter.h>
 
 #include <command/bound_record.h>
+#include <command/chaine_view.h>
 #include <command/command_dictionary.h>
 #include <command/csv_writer.h>
 #include <command/json_writer.h>
@@ -31,8 +32,6 @@
 #include <vector>
 
 namespace {
-
-std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
 
 class FieldFormatter : public RecordFormatter {
  public:

@@ -20,6 +20,7 @@
 #include <command/key_lister.h>
 
 #include <command/bound_record.h>
+#include <command/chaine_view.h>
 #include <command/command_dictionary.h>
 #include <command/output_stream.h>
 #include <command/table_layout.h>
@@ -35,8 +36,6 @@
 #include <vector>
 
 namespace {
-
-std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
 
 bool HoldsObject(const ZVariant& value) {
   return GetTypeDesc(static_cast<int16_t>(value.Type()))->IsObjectValue() || IsObjectStorageType(value.Type() & 0xFF);

@@ -1,6 +1,7 @@
 #include <command/rtf_command.h>
 
 #include <command/byte_source.h>
+#include <command/chaine_view.h>
 #include <zfield/foundation/chaine.h>
 #include <zfield/values/rtf.h>
 
@@ -30,11 +31,11 @@ Status RunRtf(CommandEnvironment& environment, const RtfOptions& options) {
     }
     Chaine document(text.data(), static_cast<int>(text.size()));
     TextToRtf(document);
-    environment.out.Write(std::string_view(document.Data(), static_cast<size_t>(document.Length())));
+    environment.out.Write(View(document));
   } else {
     Chaine text(bytes.data(), static_cast<int>(bytes.size()));
     RtfToText(text);
-    environment.encoder.Append(environment.out.Buffer(), std::string_view(text.Data(), static_cast<size_t>(text.Length())));
+    environment.encoder.Append(environment.out.Buffer(), View(text));
   }
   return environment.out.Finish();
 }

@@ -25,6 +25,7 @@
 
 #include <command/value_report.h>
 
+#include <command/chaine_view.h>
 #include <command/output_stream.h>
 #include <command/table_layout.h>
 #include <command/table_records.h>
@@ -41,8 +42,6 @@
 namespace {
 
 constexpr size_t kLabelWidth = 13;
-
-std::string_view View(const Chaine& text) { return std::string_view(text.Data(), static_cast<size_t>(text.Length())); }
 
 std::string TypeLabel(int code) {
   const char* name = TypeCodeName(code);
