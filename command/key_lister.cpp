@@ -28,7 +28,6 @@
 #include <zfield/dictionary/key_desc.h>
 #include <zfield/records/field_key.h>
 #include <zfield/records/field_key_range.h>
-#include <zfield/types/type_catalogue.h>
 #include <zfield/ziradiz/dico.h>
 
 #include <algorithm>
@@ -36,10 +35,6 @@
 #include <vector>
 
 namespace {
-
-bool HoldsObject(const ZVariant& value) {
-  return GetTypeDesc(static_cast<int16_t>(value.Type()))->IsObjectValue() || IsObjectStorageType(value.Type() & 0xFF);
-}
 
 // Whether text reads as a value of the segment's type rather than as its empty value by
 // default: a number needs a digit, a date or a time must be one that exists.
@@ -70,7 +65,7 @@ class RecordKeyLister final : public KeyLister {
       if (segment.Type() == 0xFFFF) {
         return Status::BadData("key " + keyName + ": its segment " + formula + " reads no field of the table");
       }
-      if (HoldsObject(segment)) {
+      if (HoldsObjectValue(segment.Type())) {
         return Status::BadData("key " + keyName + ": its segment " + formula + " holds a live object, which has no image");
       }
     }

@@ -11,6 +11,10 @@ uint64_t VariableEnd(const DVariable& variable) {
          variable.GetLength();
 }
 
+bool HoldsObjectValue(uint16_t type) {
+  return GetTypeDesc(static_cast<int16_t>(type))->IsObjectValue() || IsObjectStorageType(type & 0xFF);
+}
+
 bool TableLayout::Build(const DRubric& table, TableLayout& layout, std::string& error) {
   const std::string tableName = table.GetDDFName() != nullptr ? table.GetDDFName() : "";
   TableLayout built;

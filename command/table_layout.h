@@ -48,5 +48,9 @@ constexpr bool IsObjectStorageType(int type) {
   return type == 24 || type == 25 || type == 153 || type == 161 || (type >= 32 && type <= 37);
 }
 
+// Whether a value of that type code (a ZVariant's Type()) is a live object: its type holds an
+// object value, or its storage type (the code's low byte) is one of the above.
+bool HoldsObjectValue(uint16_t type);
+
 // End of a variable's last occurrence in the mapped record.
 uint64_t VariableEnd(const DVariable& variable);

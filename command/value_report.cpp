@@ -48,10 +48,6 @@ std::string TypeLabel(int code) {
   return std::to_string(code) + " " + (name != nullptr ? name : "(no name)");
 }
 
-bool HoldsObject(uint16_t type) {
-  return GetTypeDesc(static_cast<int16_t>(type))->IsObjectValue() || IsObjectStorageType(type & 0xFF);
-}
-
 class Report {
  public:
   Report(const TextEncoder& encoder, OutputStream& out) : encoder_(encoder), out_(out.Buffer()) {}
@@ -128,7 +124,7 @@ Status WriteValueReport(int16_t type, int16_t size, const std::string& text, con
   report.Line("empty", value.IsEmpty() ? "yes" : "no");
   if (value.Type() == 0xFFFF) {
     report.Line("bytes", "none");
-  } else if (HoldsObject(value.Type())) {
+  } else if (HoldsObjectValue(value.Type())) {
     const char* typeName = GetTypeDesc(static_cast<int16_t>(value.Type()))->TypeName();
     report.Line("bytes", "a live " + std::string(typeName != nullptr ? typeName : "object") + " object of " +
                              std::to_string(value.Size()) + " bytes, not a stored form");
