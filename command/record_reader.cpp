@@ -78,6 +78,11 @@ ReadOutcome RecordReader::iFailRecord(uint64_t recordStart, const std::string& w
                std::to_string(recordStart) + ": " + what);
 }
 
+ReadOutcome RecordReader::iFailPartial(uint64_t offset, uint64_t partial) {
+  return iFail(source_->Name() + ": offset " + std::to_string(offset) + ": partial record of " +
+               std::to_string(partial) + " bytes (the record length is " + std::to_string(recordLength_) + ")");
+}
+
 void RecordReader::iDetect() {
   if (!iFill(kDetectWindow)) return;
   const size_t n = std::min(Available(), kDetectWindow);
@@ -100,9 +105,7 @@ ReadOutcome RecordReader::Next(const unsigned char*& record) {
     }
     if (format_ == InputFormat::kRaw && size_ && *size_ % recordLength_ != 0) {
       const uint64_t partial = *size_ % recordLength_;
-      return iFail(source_->Name() + ": offset " + std::to_string(*size_ - partial) +
-                   ": partial record of " + std::to_string(partial) + " bytes (the record length is " +
-                   std::to_string(recordLength_) + ")");
+      return iFailPartial(*size_ - partial, partial);
     }
   }
   return format_ == InputFormat::kRaw ? iNextRaw(record) : iNextSequential(record);
@@ -114,9 +117,7 @@ ReadOutcome RecordReader::iNextRaw(const unsigned char*& record) {
   if (available == 0) return ReadOutcome::kEnd;
   if (available < recordLength_) {
     // The size was unknown beforehand (a pipe) or the file shrank while being read.
-    return iFail(source_->Name() + ": offset " + std::to_string(Offset()) + ": partial record of " +
-                 std::to_string(available) + " bytes (the record length is " +
-                 std::to_string(recordLength_) + ")");
+    return iFailPartial(Offset(), available);
   }
   record = Data();
   Consume(recordLength_);

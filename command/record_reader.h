@@ -93,6 +93,8 @@ class RecordReader final : public RecordStream {
   void Consume(size_t n) { position_ += n; }
   ReadOutcome iFail(std::string message);
   ReadOutcome iFailRecord(uint64_t recordStart, const std::string& what);
+  // A raw file ending in bytes fewer than a record: partial of them at offset.
+  ReadOutcome iFailPartial(uint64_t offset, uint64_t partial);
 
   std::unique_ptr<ByteSource> source_;
   InputFormat format_;
