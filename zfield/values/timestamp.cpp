@@ -140,6 +140,24 @@ bool GivesCalendarDay(const sDate& date) {
   return date.day != 0 && date.month >= 1 && date.month <= 12 && date.year != 0;
 }
 
+// The date and time of day a calendar reading shows; hundredths are milliseconds / 10.
+sDate DateOfFields(const TimeStampFields& f) {
+  sDate date;
+  date.day = static_cast<uint8_t>(f.day);
+  date.month = static_cast<uint8_t>(f.month);
+  date.year = f.year;
+  return date;
+}
+
+sTime TimeOfFields(const TimeStampFields& f) {
+  sTime time;
+  time.hour = static_cast<uint8_t>(f.hour);
+  time.minute = static_cast<uint8_t>(f.minute);
+  time.second = static_cast<uint8_t>(f.second);
+  time.hundredths = static_cast<uint8_t>(f.millisecond / 10);
+  return time;
+}
+
 Chaine Trimmed(Chaine text) {
   text.TrimLeft(' ');
   text.TrimRight(' ');
@@ -164,22 +182,11 @@ bool TimeStampFromFields(ZTimeStamp& ts, const TimeStampFields& f, const ZTimeZo
 }
 
 sDate DateOf(const ZTimeStamp& ts, const ZTimeZone& zone) {
-  const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
-  sDate date;
-  date.day = static_cast<uint8_t>(f.day);
-  date.month = static_cast<uint8_t>(f.month);
-  date.year = f.year;
-  return date;
+  return DateOfFields(TimeStampToFields(LocalReading(ts, zone)));
 }
 
 sTime TimeOf(const ZTimeStamp& ts, const ZTimeZone& zone) {
-  const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
-  sTime time;
-  time.hour = static_cast<uint8_t>(f.hour);
-  time.minute = static_cast<uint8_t>(f.minute);
-  time.second = static_cast<uint8_t>(f.second);
-  time.hundredths = static_cast<uint8_t>(f.millisecond / 10);
-  return time;
+  return TimeOfFields(TimeStampToFields(LocalReading(ts, zone)));
 }
 
 Chaine TimeStampToText(const ZTimeStamp& ts, const ZTimeZone& zone, int dateFormat,
@@ -187,18 +194,9 @@ Chaine TimeStampToText(const ZTimeStamp& ts, const ZTimeZone& zone, int dateForm
                        const Chaine& between, bool withOffset) {
   if (ts.IsEmpty()) return Chaine();
   const TimeStampFields f = TimeStampToFields(LocalReading(ts, zone));
-  sDate date;
-  date.day = static_cast<uint8_t>(f.day);
-  date.month = static_cast<uint8_t>(f.month);
-  date.year = f.year;
-  sTime time;
-  time.hour = static_cast<uint8_t>(f.hour);
-  time.minute = static_cast<uint8_t>(f.minute);
-  time.second = static_cast<uint8_t>(f.second);
-  time.hundredths = static_cast<uint8_t>(f.millisecond / 10);
-  Chaine text = DateToText(date, dateFormat, dateSeparator);
+  Chaine text = DateToText(DateOfFields(f), dateFormat, dateSeparator);
   text += between;
-  text += TimeToText(time, timeFormat, timeSeparator);
+  text += TimeToText(TimeOfFields(f), timeFormat, timeSeparator);
   if (withOffset) text += zone.OffsetText(ts);
   return text;
 }
