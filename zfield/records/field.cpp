@@ -1,51 +1,14 @@
 #include <zfield/records/field.h>
 
-#include <atomic>
 #include <memory>
 #include <new>
 #include <typeinfo>
 #include <utility>
 
-#include <zfield/module/module.h>
-#include <zfield/module/module_exit_list.h>
-#include <zfield/platform/critical_section.h>
+#include <zfield/records/process_wide.h>
 #include <zfield/types/type_codes.h>
 
 namespace {
-
-// One process-wide object in static storage, built on first use under its lock and put on the
-// module's exit list. A use after the exit list destroyed it builds it again, for the rest of
-// the process.
-template <class T>
-class ProcessWide {
- public:
-  constexpr ProcessWide() = default;
-
-  template <class Make>
-  T& Get(Make make) {
-    if (T* object = object_.load(std::memory_order_acquire)) return *object;
-    EnsureModuleStarted();
-    LockGuard guard(lock_);
-    if (T* object = object_.load(std::memory_order_relaxed)) return *object;
-    T* object = make(static_cast<void*>(storage_));
-    if (!destroyed_) ModuleExitList::Add(&Destroy, this);
-    object_.store(object, std::memory_order_release);
-    return *object;
-  }
-
- private:
-  static void Destroy(void* context) {
-    auto* self = static_cast<ProcessWide*>(context);
-    LockGuard guard(self->lock_);
-    if (T* object = self->object_.exchange(nullptr, std::memory_order_acq_rel)) object->~T();
-    self->destroyed_ = true;
-  }
-
-  alignas(T) unsigned char storage_[sizeof(T)] = {};
-  std::atomic<T*> object_{nullptr};
-  CriticalSection lock_;
-  bool destroyed_ = false;
-};
 
 constinit ProcessWide<Chaine> g_defaultName;
 constinit ProcessWide<SharedHandle<ZFInfosHandler>> g_defaultInfos;

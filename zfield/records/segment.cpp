@@ -1,6 +1,5 @@
 #include <zfield/records/segment.h>
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -9,12 +8,10 @@
 #include <zfield/dictionary/segment_desc.h>
 #include <zfield/foundation/fdictionnary.h>
 #include <zfield/foundation/ptableau.h>
-#include <zfield/module/module.h>
-#include <zfield/module/module_exit_list.h>
-#include <zfield/platform/critical_section.h>
 #include <zfield/records/field.h>
 #include <zfield/records/field_ident.h>
 #include <zfield/records/field_set.h>
+#include <zfield/records/process_wide.h>
 #include <zfield/types/handler_layers.h>
 #include <zfield/types/type_codes.h>
 
@@ -74,44 +71,8 @@ bool StdNumber(const FDictionnaryNoCase<Chaine>& std, const Chaine& key, uint16_
   return true;
 }
 
-// The default segment: built on first use under its lock and put on the module's exit list;
-// a use after the exit list destroyed it builds it again, for the rest of the process.
-class UnknownSegment {
- public:
-  constexpr UnknownSegment() = default;
-
-  ZSegment& Get() {
-    if (ZSegment* segment = segment_.load(std::memory_order_acquire)) return *segment;
-    EnsureModuleStarted();
-    LockGuard guard(lock_);
-    if (ZSegment* segment = segment_.load(std::memory_order_relaxed)) return *segment;
-    ZSegment* segment = new (static_cast<void*>(storage_)) ZSegment;
-    if (!destroyed_) ModuleExitList::Add(&Destroy, this);
-    segment_.store(segment, std::memory_order_release);
-    return *segment;
-  }
-  // Whether segment is the default segment, without building or resetting it.
-  bool Is(const ZSegment* segment) const {
-    return segment == segment_.load(std::memory_order_acquire);
-  }
-
- private:
-  static void Destroy(void* context) {
-    auto* self = static_cast<UnknownSegment*>(context);
-    LockGuard guard(self->lock_);
-    if (ZSegment* segment = self->segment_.exchange(nullptr, std::memory_order_acq_rel)) {
-      segment->~ZSegment();
-    }
-    self->destroyed_ = true;
-  }
-
-  alignas(ZSegment) unsigned char storage_[sizeof(ZSegment)] = {};
-  std::atomic<ZSegment*> segment_{nullptr};
-  CriticalSection lock_;
-  bool destroyed_ = false;
-};
-
-constinit UnknownSegment g_unknown;
+// The default segment.
+constinit ProcessWide<ZSegment> g_unknown;
 
 }  // namespace
 
@@ -146,7 +107,7 @@ void ZSegment::iCopy(const ZSegment& other) {
 }
 
 ZSegment& ZSegment::Unknow() {
-  ZSegment& unknown = g_unknown.Get();
+  ZSegment& unknown = g_unknown.Get([](void* storage) { return new (storage) ZSegment; });
   // Only a segment that was changed is written to, so lookups in several threads only read it.
   if (!unknown.iIsDefault()) unknown.iReset();
   return unknown;
