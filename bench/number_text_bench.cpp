@@ -66,74 +66,66 @@ const std::vector<ZCurrency>& Right() {
   return v;
 }
 
+// Runs op on sample k = 0, 1, ... kSamples - 1, over and over, keeping each result alive.
+template <class Operation>
+void Cycle(benchmark::State& state, Operation op) {
+  size_t i = 0;
+  for (auto _ : state) {
+    auto result = op(i++ % kSamples);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // --- Double to text: ours at six places against snprintf and std::to_chars.
 
 void DoubleToText_ZField(benchmark::State& state) {
   const auto& values = Amounts();
-  size_t i = 0;
-  for (auto _ : state) {
-    Chaine text = DoubleToText(values[i++ % kSamples], -1, 32, '.', false);
-    benchmark::DoNotOptimize(text.Data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return DoubleToText(values[k], -1, 32, '.', false); });
 }
 BENCHMARK(DoubleToText_ZField);
 
 void DoubleToText_Snprintf6f(benchmark::State& state) {
   const auto& values = Amounts();
-  size_t i = 0;
   char buffer[64];
-  for (auto _ : state) {
-    std::snprintf(buffer, sizeof buffer, "%.6f", values[i++ % kSamples]);
+  Cycle(state, [&](size_t k) {
+    std::snprintf(buffer, sizeof buffer, "%.6f", values[k]);
     benchmark::DoNotOptimize(buffer);
-  }
-  state.SetItemsProcessed(state.iterations());
+    return buffer[0];
+  });
 }
 BENCHMARK(DoubleToText_Snprintf6f);
 
 void DoubleToText_ToChars6(benchmark::State& state) {
   const auto& values = Amounts();
-  size_t i = 0;
   char buffer[64];
-  for (auto _ : state) {
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ % kSamples],
-                                std::chars_format::fixed, 6);
-    benchmark::DoNotOptimize(result.ptr);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) {
+    return std::to_chars(buffer, buffer + sizeof buffer, values[k], std::chars_format::fixed, 6).ptr;
+  });
 }
 BENCHMARK(DoubleToText_ToChars6);
 
 // The exact expansion alone, at six places and at the full 1074 of a subnormal.
 void ExactFixedDigits_SixPlaces(benchmark::State& state) {
   const auto& values = Amounts();
-  size_t i = 0;
-  for (auto _ : state) {
-    FixedDigits digits = ExactFixedDigits(values[i++ % kSamples], 6);
-    benchmark::DoNotOptimize(digits.digits.data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return ExactFixedDigits(values[k], 6); });
 }
 BENCHMARK(ExactFixedDigits_SixPlaces);
 
 void ExactFixedDigits_Subnormal1074Places(benchmark::State& state) {
   const double tiny = std::ldexp(1.0, -1074) * 12345;
-  for (auto _ : state) {
-    FixedDigits digits = ExactFixedDigits(tiny, kMaxExactDecimals);
-    benchmark::DoNotOptimize(digits.digits.data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t) { return ExactFixedDigits(tiny, kMaxExactDecimals); });
 }
 BENCHMARK(ExactFixedDigits_Subnormal1074Places);
 
 void ExactFixedDigits_Snprintf1074Places(benchmark::State& state) {
   const double tiny = std::ldexp(1.0, -1074) * 12345;
   char buffer[1200];
-  for (auto _ : state) {
+  Cycle(state, [&](size_t) {
     std::snprintf(buffer, sizeof buffer, "%.1074f", tiny);
     benchmark::DoNotOptimize(buffer);
-  }
-  state.SetItemsProcessed(state.iterations());
+    return buffer[0];
+  });
 }
 BENCHMARK(ExactFixedDigits_Snprintf1074Places);
 
@@ -141,119 +133,69 @@ BENCHMARK(ExactFixedDigits_Snprintf1074Places);
 
 void TextToCurrency_ZField(benchmark::State& state) {
   const auto& texts = AmountTexts();
-  size_t i = 0;
-  for (auto _ : state) {
-    ZCurrency value(texts[i++ % kSamples].c_str());
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return ZCurrency(texts[k].c_str()); });
 }
 BENCHMARK(TextToCurrency_ZField);
 
 void ReadDouble_ZField(benchmark::State& state) {
   const auto& texts = AmountTexts();
-  size_t i = 0;
-  for (auto _ : state) {
-    double value = ReadDouble(texts[i++ % kSamples].c_str(), ".,");
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return ReadDouble(texts[k].c_str(), ".,"); });
 }
 BENCHMARK(ReadDouble_ZField);
 
 void TextToDouble_Strtod(benchmark::State& state) {
   const auto& texts = AmountTexts();
-  size_t i = 0;
-  for (auto _ : state) {
-    double value = std::strtod(texts[i++ % kSamples].c_str(), nullptr);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return std::strtod(texts[k].c_str(), nullptr); });
 }
 BENCHMARK(TextToDouble_Strtod);
 
 // --- Currency arithmetic beside the bare integer operations it is built on.
 
+__extension__ typedef __int128 Wide;
+
 void Multiply_ZCurrency(benchmark::State& state) {
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    ZCurrency product = a[k] * b[k];
-    benchmark::DoNotOptimize(product);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return a[k] * b[k]; });
 }
 BENCHMARK(Multiply_ZCurrency);
 
 void Multiply_Int64(benchmark::State& state) {
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    // Wrapping, unscaled: the cheapest thing a program could do.
-    int64_t product = static_cast<int64_t>(static_cast<uint64_t>(a[k].Raw()) *
-                                           static_cast<uint64_t>(b[k].Raw()));
-    benchmark::DoNotOptimize(product);
-  }
-  state.SetItemsProcessed(state.iterations());
+  // Wrapping, unscaled: the cheapest thing a program could do.
+  Cycle(state, [&](size_t k) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a[k].Raw()) * static_cast<uint64_t>(b[k].Raw()));
+  });
 }
 BENCHMARK(Multiply_Int64);
 
 void Multiply_Int128Scaled(benchmark::State& state) {
-  __extension__ typedef __int128 Wide;
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    // Exact and rescaled, truncating, without the range checks.
-    auto product = static_cast<int64_t>(Wide{a[k].Raw()} * b[k].Raw() / 10000);
-    benchmark::DoNotOptimize(product);
-  }
-  state.SetItemsProcessed(state.iterations());
+  // Exact and rescaled, truncating, without the range checks.
+  Cycle(state, [&](size_t k) { return static_cast<int64_t>(Wide{a[k].Raw()} * b[k].Raw() / 10000); });
 }
 BENCHMARK(Multiply_Int128Scaled);
 
 void Divide_ZCurrency(benchmark::State& state) {
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    ZCurrency quotient = a[k] / b[k];
-    benchmark::DoNotOptimize(quotient);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return a[k] / b[k]; });
 }
 BENCHMARK(Divide_ZCurrency);
 
 void Divide_Int64(benchmark::State& state) {
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    int64_t quotient = a[k].Raw() / b[k].Raw();
-    benchmark::DoNotOptimize(quotient);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return a[k].Raw() / b[k].Raw(); });
 }
 BENCHMARK(Divide_Int64);
 
 void Divide_Int128Scaled(benchmark::State& state) {
-  __extension__ typedef __int128 Wide;
   const auto& a = Left();
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    auto quotient = static_cast<int64_t>(Wide{a[k].Raw()} * 10000 / b[k].Raw());
-    benchmark::DoNotOptimize(quotient);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return static_cast<int64_t>(Wide{a[k].Raw()} * 10000 / b[k].Raw()); });
 }
 BENCHMARK(Divide_Int128Scaled);
 
@@ -261,13 +203,7 @@ BENCHMARK(Divide_Int128Scaled);
 void Divide_ZCurrencyLargeDividend(benchmark::State& state) {
   const std::vector<ZCurrency> a = Currencies(3, 9000000000000000000);
   const auto& b = Right();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % kSamples;
-    ZCurrency quotient = a[k] / b[k];
-    benchmark::DoNotOptimize(quotient);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return a[k] / b[k]; });
 }
 BENCHMARK(Divide_ZCurrencyLargeDividend);
 
