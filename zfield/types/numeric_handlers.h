@@ -96,6 +96,31 @@ inline ZCurrency CurrencyOf(const ZTypeHandler& handler) {
   return value;
 }
 
+// The four arithmetic operators every family answers alike: each hands its operator to the
+// family's Compute(op, right), which reads the right operand in the family's root type and
+// makes the result handler. Family is the ZTypeHandlerSpecialized<C> built on it.
+template <class Family, int C>
+class NumericOperators : public TypeCategorieHandler<C> {
+ public:
+  using TypeCategorieHandler<C>::TypeCategorieHandler;
+
+  ZTypeHandler* operator+(const ZTypeHandler& right) const override {
+    return Self().Compute(NumericOp::Add, right);
+  }
+  ZTypeHandler* operator-(const ZTypeHandler& right) const override {
+    return Self().Compute(NumericOp::Subtract, right);
+  }
+  ZTypeHandler* operator*(const ZTypeHandler& right) const override {
+    return Self().Compute(NumericOp::Multiply, right);
+  }
+  ZTypeHandler* operator/(const ZTypeHandler& right) const override {
+    return Self().Compute(NumericOp::Divide, right);
+  }
+
+ private:
+  const Family& Self() const { return static_cast<const Family&>(*this); }
+};
+
 // Each family matches the library's own codes of its category (CategorieOfCode reads the code
 // table), so a family another translation unit builds for codes of its own never collides.
 
@@ -106,8 +131,9 @@ inline ZCurrency CurrencyOf(const ZTypeHandler& handler) {
 
 template <int C>
   requires(CategorieOfCode(C) == CAT_INTEGER)
-class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
-  using Base = TypeCategorieHandler<C>;
+class ZTypeHandlerSpecialized<C> : public NumericOperators<ZTypeHandlerSpecialized<C>, C> {
+  using Base = NumericOperators<ZTypeHandlerSpecialized<C>, C>;
+  friend Base;
   using T = typename Base::ValueType;
   static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
 
@@ -139,20 +165,6 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void Get(uint64_t& out) const override { out = static_cast<uint64_t>(Read()); }
   void Get(int64_t& out) const override { out = Read(); }
 
-  // The right operand is read as int64_t (a double truncated by its own reading); the result
-  // is a code-26 handler whatever the operands' widths.
-  ZTypeHandler* operator+(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Add, right);
-  }
-  ZTypeHandler* operator-(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Subtract, right);
-  }
-  ZTypeHandler* operator*(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Multiply, right);
-  }
-  ZTypeHandler* operator/(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Divide, right);
-  }
   // Narrow types wrap: an int8_t at 127 steps to -128.
   void operator++() override { Write(SignedArithmetic(NumericOp::Add, Read(), 1)); }
   void operator--() override { Write(SignedArithmetic(NumericOp::Subtract, Read(), 1)); }
@@ -165,6 +177,8 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   int64_t Read() const { return this->Load(); }
   // Conversion to a narrower signed type keeps the low bits (two's complement).
   void Write(int64_t value) { this->Store(static_cast<T>(value)); }
+  // The right operand is read as int64_t (a double truncated by its own reading); the result
+  // is a code-26 handler whatever the operands' widths.
   ZTypeHandler* Compute(NumericOp op, const ZTypeHandler& right) const {
     return NewSignedResult(SignedArithmetic(op, Read(), SignedOf(right)));
   }
@@ -177,8 +191,9 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
 template <int C>
   requires(CategorieOfCode(C) == CAT_UNSIGNED)
-class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
-  using Base = TypeCategorieHandler<C>;
+class ZTypeHandlerSpecialized<C> : public NumericOperators<ZTypeHandlerSpecialized<C>, C> {
+  using Base = NumericOperators<ZTypeHandlerSpecialized<C>, C>;
+  friend Base;
   using T = typename Base::ValueType;
   static_assert(std::is_integral_v<T> && std::is_unsigned_v<T>);
 
@@ -207,19 +222,6 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void Get(uint64_t& out) const override { out = Read(); }
   void Get(int64_t& out) const override { out = Signed(); }
 
-  // The right operand is read as uint64_t; the result is a code-27 handler.
-  ZTypeHandler* operator+(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Add, right);
-  }
-  ZTypeHandler* operator-(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Subtract, right);
-  }
-  ZTypeHandler* operator*(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Multiply, right);
-  }
-  ZTypeHandler* operator/(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Divide, right);
-  }
   void operator++() override { Write(Read() + 1); }
   void operator--() override { Write(Read() - 1); }
 
@@ -231,6 +233,7 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   uint64_t Read() const { return this->Load(); }
   int64_t Signed() const { return static_cast<int64_t>(Read()); }
   void Write(uint64_t value) { this->Store(static_cast<T>(value)); }
+  // The right operand is read as uint64_t; the result is a code-27 handler.
   ZTypeHandler* Compute(NumericOp op, const ZTypeHandler& right) const {
     return NewUnsignedResult(UnsignedArithmetic(op, Read(), UnsignedOf(right)));
   }
@@ -242,8 +245,9 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
 template <int C>
   requires(CategorieOfCode(C) == CAT_FLOAT)
-class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
-  using Base = TypeCategorieHandler<C>;
+class ZTypeHandlerSpecialized<C> : public NumericOperators<ZTypeHandlerSpecialized<C>, C> {
+  using Base = NumericOperators<ZTypeHandlerSpecialized<C>, C>;
+  friend Base;
   using T = typename Base::ValueType;
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
 
@@ -279,19 +283,6 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void Get(uint64_t& out) const override { out = static_cast<uint64_t>(DoubleToInt64(Read())); }
   void Get(int64_t& out) const override { out = DoubleToInt64(Read()); }
 
-  // The right operand is read as double; the result is a code-2 value handler.
-  ZTypeHandler* operator+(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Add, right);
-  }
-  ZTypeHandler* operator-(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Subtract, right);
-  }
-  ZTypeHandler* operator*(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Multiply, right);
-  }
-  ZTypeHandler* operator/(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Divide, right);
-  }
   void operator++() override { Write(Read() + 1.0); }
   void operator--() override { Write(Read() - 1.0); }
 
@@ -309,6 +300,7 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
       this->Store(value);
     }
   }
+  // The right operand is read as double; the result is a code-2 value handler.
   ZTypeHandler* Compute(NumericOp op, const ZTypeHandler& right) const {
     return NewFloatingResult(FloatingArithmetic(op, Read(), DoubleOf(right)));
   }
@@ -322,8 +314,9 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
 
 template <int C>
   requires(CategorieOfCode(C) == CAT_DECIMAL)
-class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
-  using Base = TypeCategorieHandler<C>;
+class ZTypeHandlerSpecialized<C> : public NumericOperators<ZTypeHandlerSpecialized<C>, C> {
+  using Base = NumericOperators<ZTypeHandlerSpecialized<C>, C>;
+  friend Base;
   using T = typename Base::ValueType;
   static constexpr bool kCurrency = std::is_same_v<T, ZCurrency>;
   static constexpr bool kDecimal64 = std::is_same_v<T, ZDecimal64>;
@@ -370,19 +363,6 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
   void Get(uint64_t& out) const override { out = static_cast<uint64_t>(Read().AsInt64()); }
   void Get(int64_t& out) const override { out = Read().AsInt64(); }
 
-  // The right operand is read as ZCurrency; the result is a code-29 value handler.
-  ZTypeHandler* operator+(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Add, right);
-  }
-  ZTypeHandler* operator-(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Subtract, right);
-  }
-  ZTypeHandler* operator*(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Multiply, right);
-  }
-  ZTypeHandler* operator/(const ZTypeHandler& right) const override {
-    return Compute(NumericOp::Divide, right);
-  }
   void operator++() override { Step(NumericOp::Add); }
   void operator--() override { Step(NumericOp::Subtract); }
 
@@ -439,6 +419,7 @@ class ZTypeHandlerSpecialized<C> : public TypeCategorieHandler<C> {
       Write(DecimalArithmetic(op, Read(), ZCurrency(int32_t{1})));
     }
   }
+  // The right operand is read as ZCurrency; the result is a code-29 value handler.
   ZTypeHandler* Compute(NumericOp op, const ZTypeHandler& right) const {
     return NewDecimalResult(DecimalArithmetic(op, Read(), CurrencyOf(right)));
   }
