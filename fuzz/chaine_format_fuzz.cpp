@@ -15,9 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "fuzz_check.h"
 
 namespace {
 
@@ -45,14 +46,10 @@ class Input {
   size_t position_ = 0;
 };
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
 template <class... Values>
 std::string Host(const std::string& format, Values... values) {
   const int n = std::snprintf(nullptr, 0, format.c_str(), values...);
-  Require(n >= 0);
+  Check(n >= 0);
   std::string text(static_cast<size_t>(n) + 1, '\0');
   std::snprintf(text.data(), text.size(), format.c_str(), values...);
   text.resize(static_cast<size_t>(n));
@@ -192,13 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     }
-    Require(std::string(one.Data(), static_cast<size_t>(one.Length())) == reference);
+    Check(std::string(one.Data(), static_cast<size_t>(one.Length())) == reference);
 
     // The same piece inside the "%s[%d]" shape.
     Chaine shaped;
     const int32_t index = input.Int();
     shaped.Format("%s[%d]", one.Data(), index);
-    Require(shaped == (reference + "[" + std::to_string(index) + "]").c_str());
+    Check(shaped == (reference + "[" + std::to_string(index) + "]").c_str());
   }
   return 0;
 }

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "fuzz_check.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ class Input {
   size_t size_;
   size_t position_ = 0;
 };
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 std::string Bytes(const Chaine& c) { return std::string(c.Data(), static_cast<size_t>(c.Length())); }
 
@@ -69,13 +66,13 @@ int PlainFind(const std::string& text, const std::string& sub, bool noCase) {
 void CheckSearchesAndComparisons(const Chaine& text, const Chaine& other, const std::string& otherBytes) {
   const std::string bytes = Bytes(text);
   for (const bool noCase : {false, true}) {
-    Require(text.Find(other, noCase) == PlainFind(bytes, otherBytes, noCase));
+    Check(text.Find(other, noCase) == PlainFind(bytes, otherBytes, noCase));
     const char c = otherBytes.empty() ? '\0' : otherBytes[otherBytes.size() / 2];
-    Require(text.Find(c, noCase) == PlainFind(bytes + '\0', std::string(1, c), noCase));
+    Check(text.Find(c, noCase) == PlainFind(bytes + '\0', std::string(1, c), noCase));
   }
-  Require(text.Compare(other) == PlainCompare(bytes, otherBytes, false));
-  Require(text.CompareNoCase(other) == PlainCompare(bytes, otherBytes, true));
-  Require(text.EqualsNoCase(other) == (PlainCompare(bytes, otherBytes, true) == 0));
+  Check(text.Compare(other) == PlainCompare(bytes, otherBytes, false));
+  Check(text.CompareNoCase(other) == PlainCompare(bytes, otherBytes, true));
+  Check(text.EqualsNoCase(other) == (PlainCompare(bytes, otherBytes, true) == 0));
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0: {
         const char sep = static_cast<char>(input.Byte());
         const Chaine field = text.Token(sep, input.Small(), input.Byte() & 1, input.Byte() & 1);
-        Require(field.Length() <= text.Length());
+        Check(field.Length() <= text.Length());
         break;
       }
       case 1: {
@@ -98,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int index = input.Small();
         const Chaine expected = text.Token(sep, index < 0 ? 0 : index);
         const Chaine field = text.ExtractToken(sep, index);
-        Require(field == expected);
-        Require(text.Length() <= static_cast<int>(before.size()));
+        Check(field == expected);
+        Check(text.Length() <= static_cast<int>(before.size()));
         break;
       }
       case 2: {
         const Chaine group = text.Group(static_cast<char>(input.Byte()), static_cast<char>(input.Byte()),
                                         input.Small(), input.Byte() & 1);
-        Require(group.Length() <= text.Length());
+        Check(group.Length() <= text.Length());
         break;
       }
       case 3: {
@@ -114,13 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every line ends with CR LF and, when the width is at least 1, fits it. Lines hold
         // no line feed, so every CR LF found is a line end.
         const std::string wrapped = Bytes(text);
-        if (!wrapped.empty()) Require(wrapped.size() >= 2 && wrapped.compare(wrapped.size() - 2, 2, "\r\n") == 0);
+        if (!wrapped.empty()) Check(wrapped.size() >= 2 && wrapped.compare(wrapped.size() - 2, 2, "\r\n") == 0);
         size_t lineStart = 0;
         for (size_t at = wrapped.find("\r\n"); at != std::string::npos; at = wrapped.find("\r\n", lineStart)) {
-          if (width >= 1) Require(at - lineStart <= static_cast<size_t>(width));
+          if (width >= 1) Check(at - lineStart <= static_cast<size_t>(width));
           lineStart = at + 2;
         }
-        Require(lineStart == wrapped.size());
+        Check(lineStart == wrapped.size());
         break;
       }
       case 4: {
@@ -129,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text.Insert(position, inserted);
         const int start = position < 0 ? 0 : position;
         if (!inserted.IsEmpty()) {
-          Require(std::memcmp(text.Data() + start, inserted.Data(), static_cast<size_t>(inserted.Length())) == 0);
-          Require(text.Length() == std::max(start, static_cast<int>(before.size())) + inserted.Length());
+          Check(std::memcmp(text.Data() + start, inserted.Data(), static_cast<size_t>(inserted.Length())) == 0);
+          Check(text.Length() == std::max(start, static_cast<int>(before.size())) + inserted.Length());
         } else {
-          Require(Bytes(text) == before);
+          Check(Bytes(text) == before);
         }
         break;
       }
@@ -140,14 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int position = input.Small();
         const int count = input.Small();
         text.Delete(position, count);
-        Require(text.Length() <= static_cast<int>(before.size()));
-        Require(std::memcmp(text.Data(), before.data(),
+        Check(text.Length() <= static_cast<int>(before.size()));
+        Check(std::memcmp(text.Data(), before.data(),
                             static_cast<size_t>(std::min<int>(text.Length(), position < 0 ? 0 : position))) == 0);
         break;
       }
     }
-    Require(Bytes(copy) == before);
-    Require(text.Data()[text.Length()] == '\0');
+    Check(Bytes(copy) == before);
+    Check(text.Data()[text.Length()] == '\0');
     CheckSearchesAndComparisons(text, copy, before);
     CheckSearchesAndComparisons(copy, text, Bytes(text));
   }

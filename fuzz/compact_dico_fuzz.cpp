@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +21,9 @@
 #include <zfield/foundation/ptableau.h>
 #include <zfield/records/compact_dico.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 Chaine Text(std::string_view bytes) {
   return Chaine(bytes.data(), static_cast<int>(bytes.size()));

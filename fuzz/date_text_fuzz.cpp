@@ -5,7 +5,6 @@
 // also serve as a raw stored date.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,11 +12,9 @@
 #include <zfield/values/date.h>
 #include <zfield/values/text_fields.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 bool IsTrimmedEmpty(const Chaine& text) {
   for (int i = 0; i < text.Length(); ++i) {

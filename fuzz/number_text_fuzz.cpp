@@ -5,7 +5,6 @@
 // inputs are all text, written with the handlers' own arguments.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,11 +12,9 @@
 #include <zfield/values/currency.h>
 #include <zfield/values/number_text.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // A digit string in the shape the expansion promises.
 void CheckExpansion(double value, int places) {

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,11 +27,10 @@
 #include <zfield/records/name_level.h>
 #include <zfield/ziradiz/dico.h>
 
-namespace {
+#include "fixed_dictionary.h"
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // BYTES: fields stored as their bytes (an image of them comes back exactly); TEXTS: the
 // zero-ended text fields, whose terminators an import settles.
@@ -66,12 +64,7 @@ constexpr std::size_t kBytesRecord = 65;
 constexpr std::size_t kTextsRecord = 20;
 
 const DDico& Dictionary() {
-  static const std::unique_ptr<DDico> dico = [] {
-    std::string error;
-    std::unique_ptr<DDico> loaded = DDico::LoadText(kDictionary, error);
-    Check(loaded != nullptr);
-    return loaded;
-  }();
+  static const std::unique_ptr<DDico> dico = LoadFixedDictionary(kDictionary);
   return *dico;
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,11 +27,10 @@
 #include <zfield/records/segment_set.h>
 #include <zfield/ziradiz/dico.h>
 
-namespace {
+#include "fixed_dictionary.h"
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 constexpr std::string_view kDictionary = R"({
   "format": "ziradiz/1",
@@ -53,12 +51,7 @@ constexpr size_t kRecordLength = 40;
 constexpr size_t kTextOffset = 24;
 
 const DDico& Dictionary() {
-  static const std::unique_ptr<DDico> dico = [] {
-    std::string error;
-    std::unique_ptr<DDico> loaded = DDico::LoadText(kDictionary, error);
-    Check(loaded != nullptr);
-    return loaded;
-  }();
+  static const std::unique_ptr<DDico> dico = LoadFixedDictionary(kDictionary);
   return *dico;
 }
 

@@ -5,19 +5,12 @@
 // also serve as a raw stored time and the next four as a count of seconds.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include <zfield/foundation/chaine.h>
 #include <zfield/values/time_of_day.h>
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char separator = size > 0 ? static_cast<char>(data[0]) : ':';

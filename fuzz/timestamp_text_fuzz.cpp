@@ -5,7 +5,6 @@
 // Input: one parameter byte (date format, time format, zone), then the text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include <zfield/foundation/chaine.h>
@@ -13,11 +12,9 @@
 #include <zfield/values/timestamp.h>
 #include <zfield/values/timezone.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 const ZTimeZone& Zone(int which) {
   static const ZTimeZone paris = [] {

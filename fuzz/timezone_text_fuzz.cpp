@@ -4,19 +4,12 @@
 // Input: the offset text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include <zfield/foundation/chaine.h>
 #include <zfield/values/timestamp.h>
 #include <zfield/values/timezone.h>
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Chaine text(reinterpret_cast<const char*>(data), static_cast<int>(size));

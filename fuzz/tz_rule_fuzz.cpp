@@ -5,18 +5,15 @@
 // Input: the bytes, read both as a rule and as a zone file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include <zfield/platform/time_zone_info.h>
 #include <zfield/values/timestamp.h>
 #include <zfield/values/timezone.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 bool IsUniversalTime(const TIME_ZONE_INFORMATION& info) {
   TIME_ZONE_INFORMATION zero;

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,11 +17,9 @@
 #include <zfield/foundation/chaine.h>
 #include <zfield/foundation/ptableau.h>
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 std::vector<std::string> Texts(const PTableau<Chaine>& list) {
   std::vector<std::string> texts;
