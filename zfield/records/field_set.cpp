@@ -275,20 +275,11 @@ bool ZFieldSet::operator==(const ZFieldSet& other) const {
   return true;
 }
 
-bool ZFieldSet::operator<(const ZFieldSet& other) const {
-  const uint32_t count = Size();
-  if (other.Size() < count || count == 0) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const ZField& mine = *order_[i];
-    const ZField& theirs = *other.order_[i];
-    if (!mine.hasSameIDAs(theirs)) return false;
-    if (mine < theirs) return true;
-    if (mine > theirs) return false;
-  }
-  return false;
-}
+bool ZFieldSet::operator<(const ZFieldSet& other) const { return iPrecedes(other, false); }
 
-bool ZFieldSet::operator<=(const ZFieldSet& other) const {
+bool ZFieldSet::operator<=(const ZFieldSet& other) const { return iPrecedes(other, true); }
+
+bool ZFieldSet::iPrecedes(const ZFieldSet& other, bool orEqual) const {
   const uint32_t count = Size();
   if (other.Size() < count) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -298,7 +289,7 @@ bool ZFieldSet::operator<=(const ZFieldSet& other) const {
     if (mine < theirs) return true;
     if (mine > theirs) return false;
   }
-  return true;
+  return orEqual;
 }
 
 bool ZFieldSet::IsSameStructAs(const ZFieldSet& other) const {

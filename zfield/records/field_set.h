@@ -173,6 +173,8 @@ class ZFieldSet {
 
  private:
   void iCopy(const ZFieldSet& other);
+  // The worker of < and <=: orEqual is the answer for all values equal (an empty set too).
+  bool iPrecedes(const ZFieldSet& other, bool orEqual) const;
   bool iAttach(const PTableau<ZFieldDesc>& descriptions, void* record, uint16_t required,
                uint16_t excluded);
   // The workers of the four image operations, over the fields from position first on, at
