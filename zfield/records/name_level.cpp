@@ -48,33 +48,28 @@ bool ZNameLevel::iBuildGroups(const Groups& groups, uint32_t depth) {
   return built;
 }
 
-bool ZNameLevel::iBuild(const PTableau<Chaine>& names, uint32_t depth) {
-  Groups groups;
+void ZNameLevel::iGroup(const PTableau<Chaine>& names, Groups& groups, PTableau<Chaine>* bare) {
   Chaine level;
   Chaine rest;
   for (const Chaine& name : names) {
     if (iSplitFirstLevel(name, level, rest)) {
       groups[level].Add(rest);
     } else {
-      fields_.Add(name);
+      (bare != nullptr ? *bare : groups[Chaine()]).Add(name);
     }
   }
+}
+
+bool ZNameLevel::iBuild(const PTableau<Chaine>& names, uint32_t depth) {
+  Groups groups;
+  iGroup(names, groups, &fields_);
   return iBuildGroups(groups, depth);
 }
 
 bool ZNameLevel::Build(const PTableau<Chaine>& names) {
   sublevels_->RemoveAll();
   Groups groups;
-  Chaine level;
-  Chaine rest;
-  for (const Chaine& name : names) {
-    // A bare name goes to the group of the empty level.
-    if (iSplitFirstLevel(name, level, rest)) {
-      groups[level].Add(rest);
-    } else {
-      groups[Chaine()].Add(name);
-    }
-  }
+  iGroup(names, groups, nullptr);
   if (groups.GetSize() == 1) {
     name_ = groups.GetKey(0);
     return iBuild(groups.GetValue(0), 1);

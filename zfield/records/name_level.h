@@ -48,6 +48,9 @@ class ZNameLevel {
   using Groups = FDictionnary<PTableau<Chaine>>;
   // Cuts a full name at its first "»", or else at its first "."; false for a bare name.
   static bool iSplitFirstLevel(const Chaine& name, Chaine& level, Chaine& rest);
+  // Adds each name, cut at its first level, to that level's group; a bare name goes whole to
+  // bare, or without it to the group of the empty level.
+  static void iGroup(const PTableau<Chaine>& names, Groups& groups, PTableau<Chaine>* bare);
   // Builds each group as the sub-level of its key, in order, while every build succeeds; the
   // sub-levels lie at depth + 1, and none is made past kMaxLevels.
   bool iBuildGroups(const Groups& groups, uint32_t depth);
