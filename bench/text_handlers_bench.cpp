@@ -61,10 +61,13 @@ std::vector<Handler> TextHandlers(const std::vector<std::string>& texts) {
   return handlers;
 }
 
-void BM_SetLongFromText_Handler(benchmark::State& state) {
-  const std::vector<Handler> texts = TextHandlers(IntegerTexts());
-  int32_t stored = 0;
-  Handler number(CreateHandler(TYPE_LONG, -1));
+// A handler of code (value type T) bound to a T, set from each text in turn.
+template <class T>
+void SetFromTextHandler(benchmark::State& state, int16_t code,
+                        const std::vector<std::string>& samples) {
+  const std::vector<Handler> texts = TextHandlers(samples);
+  T stored = 0;
+  Handler number(CreateHandler(code, -1));
   number->SetBuffer(&stored);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -72,46 +75,38 @@ void BM_SetLongFromText_Handler(benchmark::State& state) {
     benchmark::DoNotOptimize(stored);
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// The same texts parsed into a T by std::from_chars.
+template <class T>
+void SetFromTextFromChars(benchmark::State& state, const std::vector<std::string>& texts) {
+  T stored = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ & (kSamples - 1)];
+    std::from_chars(text.data(), text.data() + text.size(), stored);
+    benchmark::DoNotOptimize(stored);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SetLongFromText_Handler(benchmark::State& state) {
+  SetFromTextHandler<int32_t>(state, TYPE_LONG, IntegerTexts());
 }
 BENCHMARK(BM_SetLongFromText_Handler);
 
 void BM_SetLongFromText_FromChars(benchmark::State& state) {
-  const std::vector<std::string>& texts = IntegerTexts();
-  int32_t stored = 0;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& text = texts[i++ & (kSamples - 1)];
-    std::from_chars(text.data(), text.data() + text.size(), stored);
-    benchmark::DoNotOptimize(stored);
-  }
-  state.SetItemsProcessed(state.iterations());
+  SetFromTextFromChars<int32_t>(state, IntegerTexts());
 }
 BENCHMARK(BM_SetLongFromText_FromChars);
 
 void BM_SetDoubleFromText_Handler(benchmark::State& state) {
-  const std::vector<Handler> texts = TextHandlers(DecimalTexts());
-  double stored = 0;
-  Handler number(CreateHandler(TYPE_DOUBLE, -1));
-  number->SetBuffer(&stored);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    number->Set(*texts[i++ & (kSamples - 1)]);
-    benchmark::DoNotOptimize(stored);
-  }
-  state.SetItemsProcessed(state.iterations());
+  SetFromTextHandler<double>(state, TYPE_DOUBLE, DecimalTexts());
 }
 BENCHMARK(BM_SetDoubleFromText_Handler);
 
 void BM_SetDoubleFromText_FromChars(benchmark::State& state) {
-  const std::vector<std::string>& texts = DecimalTexts();
-  double stored = 0;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& text = texts[i++ & (kSamples - 1)];
-    std::from_chars(text.data(), text.data() + text.size(), stored);
-    benchmark::DoNotOptimize(stored);
-  }
-  state.SetItemsProcessed(state.iterations());
+  SetFromTextFromChars<double>(state, DecimalTexts());
 }
 BENCHMARK(BM_SetDoubleFromText_FromChars);
 
