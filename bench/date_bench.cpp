@@ -41,113 +41,93 @@ std::vector<std::string> Strings(const std::vector<Chaine>& texts) {
   return strings;
 }
 
-// Reading "15/01/2003"-shaped texts: with recognition, with the format given, with strptime.
-void DateFromText_Recognised(benchmark::State& state) {
-  const std::vector<Chaine> texts = TextsOf(3, '/');
+// Runs op on date k = 0, 1, ... kDates - 1, over and over, keeping each result alive.
+template <class Operation>
+void Cycle(benchmark::State& state, Operation op) {
   size_t i = 0;
   for (auto _ : state) {
-    sDate d;
-    benchmark::DoNotOptimize(DateFromText(d, texts[i++ % kDates], -1));
-    benchmark::DoNotOptimize(d);
+    auto result = op(i++ % kDates);
+    benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// Reads texts of textFormat with DateFromText in readFormat (-1 recognises it).
+void ReadDates(benchmark::State& state, int textFormat, char separator, int readFormat) {
+  const std::vector<Chaine> texts = TextsOf(textFormat, separator);
+  Cycle(state, [&](size_t k) {
+    sDate d;
+    DateFromText(d, texts[k], readFormat);
+    return d;
+  });
+}
+
+void Strptime(benchmark::State& state, const std::vector<std::string>& texts, const char* format) {
+  Cycle(state, [&](size_t k) {
+    std::tm tm{};
+    benchmark::DoNotOptimize(strptime(texts[k].c_str(), format, &tm));
+    return tm;
+  });
+}
+
+std::tm CivilTime(const sDate& d) {
+  std::tm tm{};
+  tm.tm_mday = d.day;
+  tm.tm_mon = d.month - 1;
+  tm.tm_year = d.year - 1900;
+  return tm;
+}
+
+// Reading "15/01/2003"-shaped texts: with recognition, with the format given, with strptime.
+void DateFromText_Recognised(benchmark::State& state) { ReadDates(state, 3, '/', -1); }
 BENCHMARK(DateFromText_Recognised);
 
-void DateFromText_Format3(benchmark::State& state) {
-  const std::vector<Chaine> texts = TextsOf(3, '/');
-  size_t i = 0;
-  for (auto _ : state) {
-    sDate d;
-    benchmark::DoNotOptimize(DateFromText(d, texts[i++ % kDates], 3));
-    benchmark::DoNotOptimize(d);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void DateFromText_Format3(benchmark::State& state) { ReadDates(state, 3, '/', 3); }
 BENCHMARK(DateFromText_Format3);
 
 void Strptime_dmY(benchmark::State& state) {
-  const std::vector<std::string> texts = Strings(TextsOf(3, '/'));
-  size_t i = 0;
-  for (auto _ : state) {
-    std::tm tm{};
-    benchmark::DoNotOptimize(strptime(texts[i++ % kDates].c_str(), "%d/%m/%Y", &tm));
-    benchmark::DoNotOptimize(tm);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Strptime(state, Strings(TextsOf(3, '/')), "%d/%m/%Y");
 }
 BENCHMARK(Strptime_dmY);
 
 // Reading "15 Janvier 2003" (recognised) beside strptime's "%d %B %Y" of "15 January 2003".
-void DateFromText_MonthNameRecognised(benchmark::State& state) {
-  const std::vector<Chaine> texts = TextsOf(9, ' ');
-  size_t i = 0;
-  for (auto _ : state) {
-    sDate d;
-    benchmark::DoNotOptimize(DateFromText(d, texts[i++ % kDates], -1));
-    benchmark::DoNotOptimize(d);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void DateFromText_MonthNameRecognised(benchmark::State& state) { ReadDates(state, 9, ' ', -1); }
 BENCHMARK(DateFromText_MonthNameRecognised);
 
 void Strptime_dBY(benchmark::State& state) {
   std::vector<std::string> texts;
   for (const sDate& d : Dates()) {
-    std::tm tm{};
-    tm.tm_mday = d.day;
-    tm.tm_mon = d.month - 1;
-    tm.tm_year = d.year - 1900;
+    const std::tm tm = CivilTime(d);
     char buffer[64];
     texts.emplace_back(buffer, std::strftime(buffer, sizeof buffer, "%d %B %Y", &tm));
   }
-  size_t i = 0;
-  for (auto _ : state) {
-    std::tm tm{};
-    benchmark::DoNotOptimize(strptime(texts[i++ % kDates].c_str(), "%d %B %Y", &tm));
-    benchmark::DoNotOptimize(tm);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Strptime(state, texts, "%d %B %Y");
 }
 BENCHMARK(Strptime_dBY);
 
 // Writing "15/01/2003".
 void DateToText_Format3(benchmark::State& state) {
   const std::vector<sDate>& dates = Dates();
-  size_t i = 0;
-  for (auto _ : state) {
-    Chaine text = DateToText(dates[i++ % kDates], 3, '/');
-    benchmark::DoNotOptimize(text.Data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return DateToText(dates[k], 3, '/'); });
 }
 BENCHMARK(DateToText_Format3);
 
 void Strftime_dmY(benchmark::State& state) {
   std::vector<std::tm> dates;
-  for (const sDate& d : Dates()) {
-    std::tm tm{};
-    tm.tm_mday = d.day;
-    tm.tm_mon = d.month - 1;
-    tm.tm_year = d.year - 1900;
-    dates.push_back(tm);
-  }
-  size_t i = 0;
-  for (auto _ : state) {
-    char buffer[16];
-    benchmark::DoNotOptimize(std::strftime(buffer, sizeof buffer, "%d/%m/%Y", &dates[i++ % kDates]));
+  for (const sDate& d : Dates()) dates.push_back(CivilTime(d));
+  char buffer[16];
+  Cycle(state, [&](size_t k) {
+    benchmark::DoNotOptimize(std::strftime(buffer, sizeof buffer, "%d/%m/%Y", &dates[k]));
     benchmark::DoNotOptimize(buffer);
-  }
-  state.SetItemsProcessed(state.iterations());
+    return buffer[0];
+  });
 }
 BENCHMARK(Strftime_dmY);
 
 // Date to day number and back.
 void DateToDayNumber_Julian(benchmark::State& state) {
   const std::vector<sDate>& dates = Dates();
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(DateToDayNumber(dates[i++ % kDates]));
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return DateToDayNumber(dates[k]); });
 }
 BENCHMARK(DateToDayNumber_Julian);
 
@@ -155,20 +135,14 @@ void Chrono_SysDaysFromCivil(benchmark::State& state) {
   using namespace std::chrono;
   std::vector<year_month_day> dates;
   for (const sDate& d : Dates()) dates.emplace_back(year{d.year}, month{d.month}, day{d.day});
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sys_days{dates[i++ % kDates]}.time_since_epoch().count());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return sys_days{dates[k]}.time_since_epoch().count(); });
 }
 BENCHMARK(Chrono_SysDaysFromCivil);
 
 void DateFromDayNumber_Julian(benchmark::State& state) {
   std::vector<int32_t> numbers;
   for (const sDate& d : Dates()) numbers.push_back(DateToDayNumber(d));
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(DateFromDayNumber(numbers[i++ % kDates]));
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return DateFromDayNumber(numbers[k]); });
 }
 BENCHMARK(DateFromDayNumber_Julian);
 
@@ -178,9 +152,7 @@ void Chrono_CivilFromSysDays(benchmark::State& state) {
   for (const sDate& d : Dates()) {
     numbers.push_back(sys_days{year_month_day{year{d.year}, month{d.month}, day{d.day}}});
   }
-  size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(year_month_day{numbers[i++ % kDates]});
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, [&](size_t k) { return year_month_day{numbers[k]}; });
 }
 BENCHMARK(Chrono_CivilFromSysDays);
 
