@@ -57,43 +57,53 @@ std::vector<ZTimeStamp> Stamps() {
   return out;
 }
 
-void LocalReading_ZTimeZone(benchmark::State& state) {
-  const ZTimeZone zone = ParisZone();
-  const std::vector<ZTimeStamp> stamps = Stamps();
-  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);  // warm the cache
+// Runs op on sample k = 0, 1, ... count - 1, over and over, keeping each result alive.
+template <class Operation>
+void Cycle(benchmark::State& state, size_t count, Operation op) {
   size_t i = 0;
   for (auto _ : state) {
-    const ZTimeStamp& t = stamps[i++ % stamps.size()];
-    TimeStampFields f = TimeStampToFields(ZTimeStamp(t.Ticks() + static_cast<uint64_t>(zone.UtcToLocal(t))));
-    benchmark::DoNotOptimize(f);
+    auto result = op(i++ % count);
+    benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// Paris with its cache already holding the year of every moment's local reading.
+ZTimeZone WarmParisZone(const std::vector<ZTimeStamp>& stamps) {
+  ZTimeZone zone = ParisZone();
+  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);
+  return zone;
+}
+
+// The moment's local time as the C library reads it.
+std::tm LocalTime(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local;
+  localtime_r(&t, &local);
+  return local;
+}
+
+void LocalReading_ZTimeZone(benchmark::State& state) {
+  const std::vector<ZTimeStamp> stamps = Stamps();
+  const ZTimeZone zone = WarmParisZone(stamps);
+  Cycle(state, stamps.size(), [&](size_t k) {
+    const ZTimeStamp& t = stamps[k];
+    return TimeStampToFields(ZTimeStamp(t.Ticks() + static_cast<uint64_t>(zone.UtcToLocal(t))));
+  });
 }
 BENCHMARK(LocalReading_ZTimeZone)->Name("LocalReading/ZTimeZone");
 
 void LocalReading_localtime_r(benchmark::State& state) {
   UseLibraryZone();
   const std::vector<int64_t>& moments = Moments();
-  size_t i = 0;
-  for (auto _ : state) {
-    const std::time_t t = static_cast<std::time_t>(moments[i++ % moments.size()]);
-    std::tm local;
-    localtime_r(&t, &local);
-    benchmark::DoNotOptimize(local);
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, moments.size(), [&](size_t k) { return LocalTime(moments[k]); });
 }
 BENCHMARK(LocalReading_localtime_r)->Name("LocalReading/localtime_r");
 
 void Offset_ZTimeZone(benchmark::State& state) {
-  const ZTimeZone zone = ParisZone();
   const std::vector<ZTimeStamp> stamps = Stamps();
-  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(zone.UtcToLocal(stamps[i++ % stamps.size()]));
-  }
-  state.SetItemsProcessed(state.iterations());
+  const ZTimeZone zone = WarmParisZone(stamps);
+  Cycle(state, stamps.size(), [&](size_t k) { return zone.UtcToLocal(stamps[k]); });
 }
 BENCHMARK(Offset_ZTimeZone)->Name("Offset/ZTimeZone");
 
@@ -101,11 +111,7 @@ void LocalToUtc_ZTimeZone(benchmark::State& state) {
   const ZTimeZone zone = ParisZone();
   const std::vector<ZTimeStamp> stamps = Stamps();
   for (const ZTimeStamp& t : stamps) zone.LocalToUtc(t);
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(zone.LocalToUtc(stamps[i++ % stamps.size()]));
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, stamps.size(), [&](size_t k) { return zone.LocalToUtc(stamps[k]); });
 }
 BENCHMARK(LocalToUtc_ZTimeZone)->Name("LocalToUtc/ZTimeZone");
 
@@ -113,18 +119,14 @@ void LocalToUtc_mktime(benchmark::State& state) {
   UseLibraryZone();
   std::vector<std::tm> readings;
   for (int64_t m : Moments()) {
-    const std::time_t t = static_cast<std::time_t>(m);
-    std::tm local;
-    localtime_r(&t, &local);
+    std::tm local = LocalTime(m);
     local.tm_isdst = -1;
     readings.push_back(local);
   }
-  size_t i = 0;
-  for (auto _ : state) {
-    std::tm local = readings[i++ % readings.size()];
-    benchmark::DoNotOptimize(std::mktime(&local));
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, readings.size(), [&](size_t k) {
+    std::tm local = readings[k];
+    return std::mktime(&local);
+  });
 }
 BENCHMARK(LocalToUtc_mktime)->Name("LocalToUtc/mktime");
 
@@ -140,33 +142,24 @@ void BuildCacheYear_ZTimeZone(benchmark::State& state) {
 BENCHMARK(BuildCacheYear_ZTimeZone)->Name("BuildCacheYear/ZTimeZone");
 
 void Text_TimeStampToText(benchmark::State& state) {
-  const ZTimeZone zone = ParisZone();
   const std::vector<ZTimeStamp> stamps = Stamps();
-  for (const ZTimeStamp& t : stamps) zone.UtcToLocal(t);
+  const ZTimeZone zone = WarmParisZone(stamps);
   const Chaine between(" ");
-  size_t i = 0;
-  for (auto _ : state) {
-    Chaine text = TimeStampToText(stamps[i++ % stamps.size()], zone, 3, 3, '/', ':', between, false);
-    benchmark::DoNotOptimize(text.Data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  Cycle(state, stamps.size(), [&](size_t k) {
+    return TimeStampToText(stamps[k], zone, 3, 3, '/', ':', between, false);
+  });
 }
 BENCHMARK(Text_TimeStampToText)->Name("Text/TimeStampToText");
 
 void Text_strftime(benchmark::State& state) {
   UseLibraryZone();
   const std::vector<int64_t>& moments = Moments();
-  size_t i = 0;
-  for (auto _ : state) {
-    const std::time_t t = static_cast<std::time_t>(moments[i++ % moments.size()]);
-    std::tm local;
-    localtime_r(&t, &local);
+  Cycle(state, moments.size(), [&](size_t k) {
+    const std::tm local = LocalTime(moments[k]);
     char buffer[32];
     const size_t length = std::strftime(buffer, sizeof buffer, "%d/%m/%Y %H:%M:%S", &local);
-    std::string text(buffer, length);
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetItemsProcessed(state.iterations());
+    return std::string(buffer, length);
+  });
 }
 BENCHMARK(Text_strftime)->Name("Text/strftime");
 
