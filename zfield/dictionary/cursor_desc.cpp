@@ -18,8 +18,6 @@ constexpr FileProperty kFileProperties[] = {
 
 // Value class 7: kept out of cursor descriptions.
 constexpr int kValueClassOutOfCursor = 7;
-// Occurrence indexes are 16-bit.
-constexpr int kMaxOccurrences = 0x10000;
 
 void AddFields(PTableau<ZFieldDesc>& fields, const DRubricTable& table) {
   for (const DDicoBase* child = table.GetFirstChild(DICO_BROWSE_VARIABLES); child != nullptr;
@@ -29,12 +27,7 @@ void AddFields(PTableau<ZFieldDesc>& fields, const DRubricTable& table) {
         variable->GetValueClass() == kValueClassOutOfCursor) {
       continue;
     }
-    const int count = variable->GetOccurrences() < kMaxOccurrences ? variable->GetOccurrences()
-                                                                  : kMaxOccurrences;
-    for (int i = 0; i < count; ++i) {
-      ZFieldDesc field(variable, static_cast<uint16_t>(i), false);
-      if (field.IsOk()) fields.Add(field);
-    }
+    AddOccurrencesDesc(fields, *variable, false);
   }
 }
 

@@ -57,9 +57,6 @@ void CaseBitsOf(const DDicoBase* node, bool& noCase, bool& upper) {
   }
 }
 
-// Occurrence indexes are 16-bit: a count beyond that stops at the last index that fits.
-constexpr int kMaxOccurrences = 0x10000;
-
 }  // namespace
 
 ZFieldDesc::ZFieldDesc(const DDicoBase* node, uint16_t occurrence, bool noBrackets) {
@@ -93,12 +90,18 @@ bool BuildFieldsDesc(PTableau<ZFieldDesc>& out, const DDicoBase* node, bool noBr
     }
     const DVariable* variable = dynamic_cast<const DVariable*>(child);
     if (variable == nullptr || !variable->IsBufferOK()) continue;
-    const int count = variable->GetOccurrences() < kMaxOccurrences ? variable->GetOccurrences()
-                                                                  : kMaxOccurrences;
-    for (int i = 0; i < count; ++i) {
-      ZFieldDesc desc(variable, static_cast<uint16_t>(i), noBrackets);
-      if (desc.IsOk()) out.Add(desc);
-    }
+    AddOccurrencesDesc(out, *variable, noBrackets);
   }
   return true;
+}
+
+void AddOccurrencesDesc(PTableau<ZFieldDesc>& out, const DVariable& variable, bool noBrackets) {
+  // Occurrence indexes are 16-bit: a count beyond that stops at the last index that fits.
+  constexpr int kMaxOccurrences = 0x10000;
+  const int count = variable.GetOccurrences() < kMaxOccurrences ? variable.GetOccurrences()
+                                                               : kMaxOccurrences;
+  for (int i = 0; i < count; ++i) {
+    ZFieldDesc desc(&variable, static_cast<uint16_t>(i), noBrackets);
+    if (desc.IsOk()) out.Add(desc);
+  }
 }

@@ -11,6 +11,7 @@
 #include <zfield/foundation/shared_handle.h>
 
 class DDicoBase;
+class DVariable;
 
 // A field's name, type code, size and offset in the record, its flags and a shared
 // field-information handler. Built from a dictionary node (one occurrence of a variable, or a
@@ -45,3 +46,7 @@ struct ZFieldDesc {
 // segment (noBrackets not used). out is not cleared. False, out untouched, for any other node.
 // Holds the dictionary handler's lock for the whole walk.
 bool BuildFieldsDesc(PTableau<ZFieldDesc>& out, const DDicoBase* node, bool noBrackets);
+
+// Appends to out the OK descriptions of variable's occurrences, in order, named as the
+// constructor names them: at most 65536, the occurrence indexes a field takes.
+void AddOccurrencesDesc(PTableau<ZFieldDesc>& out, const DVariable& variable, bool noBrackets);
