@@ -106,6 +106,12 @@ int SegmentCount(const DKey& key) {
   return count;
 }
 
+std::string CommandDictionary::KeyLabel(const DKey& key) const {
+  std::string label = std::to_string(key.GetKeyNumber());
+  if (key.GetDDFName() != nullptr) label += " " + Show(key.GetDDFName());
+  return label;
+}
+
 const DKey* CommandDictionary::FindKey(const DRubricTable& table, std::string_view wanted, Status& status) const {
   const std::vector<const DKey*> keys = KeysOf(table);
   int number = 0;
@@ -120,8 +126,7 @@ const DKey* CommandDictionary::FindKey(const DRubricTable& table, std::string_vi
   std::string known;
   for (const DKey* key : keys) {
     if (!known.empty()) known += ", ";
-    known += std::to_string(key->GetKeyNumber());
-    if (key->GetDDFName() != nullptr) known += " " + Show(key->GetDDFName());
+    known += KeyLabel(*key);
   }
   const std::string tableName = Show(table.GetDDFName());
   const std::string shown = encoder_->Encode(wanted);

@@ -52,6 +52,8 @@ class CommandDictionary {
 
   // A dictionary text in the command's encoding; null gives "".
   std::string Show(const char* cp1252) const;
+  // How lines name a key: its number, then its name when it has one ("0 BY_CODE").
+  std::string KeyLabel(const DKey& key) const;
 
  private:
   std::unique_ptr<DDico> dico_;

@@ -51,7 +51,7 @@ class RecordKeyLister final : public KeyLister {
   RecordKeyLister(const CommandDictionary& dictionary, OutputStream& out) : dictionary_(dictionary), out_(out) {}
 
   Status Build(const TableLayout& layout, const DKey& node, const KeyRangeRequest& request) {
-    const std::string keyName = KeyName(node);
+    const std::string keyName = dictionary_.KeyLabel(node);
     if (!record_.Attach(layout)) {
       return Status::BadData("table " + dictionary_.Show(layout.Table()->GetDDFName()) + " has no fields to show");
     }
@@ -98,12 +98,6 @@ class RecordKeyLister final : public KeyLister {
   }
 
  private:
-  std::string KeyName(const DKey& node) const {
-    std::string name = std::to_string(node.GetKeyNumber());
-    if (node.GetDDFName() != nullptr) name += " " + dictionary_.Show(node.GetDDFName());
-    return name;
-  }
-
   // The first values->size() segments of bound take the values.
   Status iBound(ZSegmentSet& bound, const std::optional<std::vector<std::string>>& values, const char* option,
                 const std::string& keyName) {

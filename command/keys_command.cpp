@@ -20,9 +20,7 @@ bool BoundValues(const CommandEnvironment& environment, const CommandDictionary&
   // The description's own count: a key one of whose segments has no name has none at all.
   const size_t segments = ZKeyDesc(&key).segments.GetSize();
   if (values->size() > segments) {
-    std::string keyName = std::to_string(key.GetKeyNumber());
-    if (key.GetDDFName() != nullptr) keyName += " " + dictionary.Show(key.GetDDFName());
-    status = TooManySegmentValues(option, values->size(), keyName, segments);
+    status = TooManySegmentValues(option, values->size(), dictionary.KeyLabel(key), segments);
     return false;
   }
   return true;
