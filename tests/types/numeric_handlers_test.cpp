@@ -88,6 +88,19 @@ std::vector<unsigned char> Bytes(const ZTypeHandler& handler) {
   return std::vector<unsigned char>(bytes, bytes + handler.Size());
 }
 
+// The raw count a fixed-point field of the code left in storage: 4 bytes for a ZDecimal32,
+// 8 for the others.
+int64_t StoredRaw(int16_t code, const std::array<unsigned char, 8>& storage) {
+  if (code == TYPE_DECIMAL32) {
+    int32_t raw32 = 0;
+    std::memcpy(&raw32, storage.data(), 4);
+    return raw32;
+  }
+  int64_t raw = 0;
+  std::memcpy(&raw, storage.data(), 8);
+  return raw;
+}
+
 // The root layer of a handler made by a registry: checks the class the registry made.
 template <int R>
 ZTypeHandlerRootNumeric<R>& Root(ZTypeHandler& handler) {
@@ -849,15 +862,7 @@ TEST(DecimalHandlers, RootValuesWidenAndStoresTruncate) {
     std::array<unsigned char, 8> storage{};
     const Handler field = Bound(row.code, storage.data());
     Root<CAT_DECIMAL>(*field).SetRootValue(ZCurrency::FromRaw(row.currencyRaw));
-    int64_t stored = 0;
-    if (row.code == TYPE_DECIMAL32) {
-      int32_t raw32 = 0;
-      std::memcpy(&raw32, storage.data(), 4);
-      stored = raw32;
-    } else {
-      std::memcpy(&stored, storage.data(), 8);
-    }
-    EXPECT_EQ(stored, row.storedRaw);
+    EXPECT_EQ(StoredRaw(row.code, storage), row.storedRaw);
     EXPECT_EQ(Root<CAT_DECIMAL>(*field).RootValue().Raw(), row.rootRaw);
     field->Set(*Currency(row.currencyRaw));
     EXPECT_EQ(CurrencyRaw(*field), row.rootRaw);
@@ -936,15 +941,7 @@ TEST(DecimalHandlers, BoundsConvertedFromDouble) {
     storage.fill(0x77);
     const Handler field = Bound(row.code, storage.data());
     field->SetBorne(row.which);
-    int64_t stored = 0;
-    if (row.code == TYPE_DECIMAL32) {
-      int32_t raw32 = 0;
-      std::memcpy(&raw32, storage.data(), 4);
-      stored = raw32;
-    } else {
-      std::memcpy(&stored, storage.data(), 8);
-    }
-    EXPECT_EQ(stored, row.raw);
+    EXPECT_EQ(StoredRaw(row.code, storage), row.raw);
     field->SetBorne(static_cast<ZF::Borne>(-1));
     EXPECT_FALSE(field->IsEmpty());
     field->SetBorne(ZF::BorneZero);
@@ -986,15 +983,7 @@ TEST(DecimalHandlers, StepsAddOneUnitAndKeepTheDigitsOfEachClass) {
     } else {
       --*field;
     }
-    int64_t stored = 0;
-    if (row.code == TYPE_DECIMAL32) {
-      int32_t raw32 = 0;
-      std::memcpy(&raw32, storage.data(), 4);
-      stored = raw32;
-    } else {
-      std::memcpy(&stored, storage.data(), 8);
-    }
-    EXPECT_EQ(stored, row.expectedRaw);
+    EXPECT_EQ(StoredRaw(row.code, storage), row.expectedRaw);
   }
 }
 
