@@ -15,19 +15,11 @@
 
 #include <zfield/platform/local_time.h>
 
-void PrintTo(const sDate& d, std::ostream* os) {
-  *os << int{d.day} << '/' << int{d.month} << '/' << d.year;
-}
+#include "values_fixture.h"
 
 namespace {
 
-sDate D(int day, int month, int year) {
-  sDate d;
-  d.day = static_cast<uint8_t>(day);
-  d.month = static_cast<uint8_t>(month);
-  d.year = static_cast<uint16_t>(year);
-  return d;
-}
+using values_fixture::D;
 
 // Day arithmetic walked one month at a time, the plain form the fast walk must match.
 void WalkDays(sDate& d, int64_t days) {

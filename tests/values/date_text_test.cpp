@@ -12,21 +12,12 @@
 
 #include <zfield/values/date_names.h>
 
-void PrintTo(const sDate& d, std::ostream* os) {
-  *os << int{d.day} << '/' << int{d.month} << '/' << d.year;
-}
+#include "values_fixture.h"
 
 namespace {
 
-sDate D(int day, int month, int year) {
-  sDate d;
-  d.day = static_cast<uint8_t>(day);
-  d.month = static_cast<uint8_t>(month);
-  d.year = static_cast<uint16_t>(year);
-  return d;
-}
-
-std::string Text(const Chaine& c) { return std::string(c.Data(), c.Length()); }
+using values_fixture::D;
+using values_fixture::Text;
 
 TEST(DateNames, FrenchTables) {
   EXPECT_EQ(Text(MonthNames[0]), "Janvier");

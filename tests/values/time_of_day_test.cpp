@@ -9,22 +9,12 @@
 #include <ostream>
 #include <string>
 
-void PrintTo(const sTime& t, std::ostream* os) {
-  *os << int{t.hour} << ':' << int{t.minute} << ':' << int{t.second} << '.' << int{t.hundredths};
-}
+#include "values_fixture.h"
 
 namespace {
 
-sTime T(int hour, int minute, int second, int hundredths = 0) {
-  sTime t;
-  t.hour = static_cast<uint8_t>(hour);
-  t.minute = static_cast<uint8_t>(minute);
-  t.second = static_cast<uint8_t>(second);
-  t.hundredths = static_cast<uint8_t>(hundredths);
-  return t;
-}
-
-std::string Text(const Chaine& c) { return std::string(c.Data(), c.Length()); }
+using values_fixture::T;
+using values_fixture::Text;
 
 TEST(TimeLayout, FourBytesHundredthsFirst) {
   const sTime t = T(13, 30, 5, 42);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "values_fixture.h"
+
 namespace {
 
 constexpr uint64_t kMs = TimeUnitTicks[TU_MILLISECOND];
@@ -40,7 +42,7 @@ TimeStampFields Fields(int year, int month, int day, int hour = 0, int minute = 
   return f;
 }
 
-std::string Text(const Chaine& c) { return std::string(c.Data(), static_cast<size_t>(c.Length())); }
+using values_fixture::Text;
 
 // Paris' rule: CET-1CEST,M3.5.0,M10.5.0/3.
 ZTimeZone Paris() {

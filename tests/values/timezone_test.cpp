@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "values_fixture.h"
+
 namespace {
 
 constexpr int64_t kSecond = static_cast<int64_t>(TimeUnitTicks[TU_SECOND]);
@@ -42,7 +44,7 @@ ZTimeStamp At(int year, int month, int day, int hour = 0, int minute = 0, int se
                                           hour * kHour + minute * kMinute + second * kSecond));
 }
 
-std::string Text(const Chaine& c) { return std::string(c.Data(), static_cast<size_t>(c.Length())); }
+using values_fixture::Text;
 
 SYSTEMTIME Rule(int month, int week, int weekday, int hour, int minute = 0) {
   SYSTEMTIME r{};
