@@ -211,11 +211,18 @@ class DicoLoader::Reader {
     return value == nullptr || Boolean(*value, Child(pointer, name), out);
   }
 
-  // out is null when the member is absent.
-  bool ArrayMember(const json& object, const std::string& pointer, const char* name, const json*& out) {
-    out = Member(object, name);
-    if (out == nullptr || out->is_array()) return true;
-    return Fail(Child(pointer, name), std::string("expected an array, found ") + out->type_name());
+  // Reads each element of an optional array member, in order, with read(element, its pointer,
+  // its index), while read succeeds.
+  template <class Read>
+  bool EachElement(const json& object, const std::string& pointer, const char* name, Read read) {
+    const json* array = Member(object, name);
+    if (array == nullptr) return true;
+    const std::string at = Child(pointer, name);
+    if (!array->is_array()) return Fail(at, std::string("expected an array, found ") + array->type_name());
+    for (size_t i = 0; i < array->size(); ++i) {
+      if (!read((*array)[i], Child(at, i), i)) return false;
+    }
+    return true;
   }
 
   // A bound: exactly `length` bytes in hexadecimal.
@@ -283,11 +290,11 @@ class DicoLoader::Reader {
                   "unsupported format " + Quoted(*format) + " (expected \"" + std::string(kFormat) + "\")");
     }
     dico_->root_ = Adopt(new DDicoFolder(DICO_KIND_DICTIONARY));
-    const json* tables = nullptr;
-    if (!ArrayMember(document, pointer, "tables", tables)) return false;
     DDicoBase* lastTable = nullptr;
-    for (size_t i = 0; tables != nullptr && i < tables->size(); ++i) {
-      if (!Table((*tables)[i], Child(Child(pointer, "tables"), i), lastTable)) return false;
+    if (!EachElement(document, pointer, "tables", [&](const json& table, const std::string& at, size_t) {
+          return Table(table, at, lastTable);
+        })) {
+      return false;
     }
     return ResolveLinks() && ResolveSegments() && ResolveSources() && AssignAccelerators();
   }
@@ -336,28 +343,24 @@ class DicoLoader::Reader {
       Append(table, lastChild, table->linksRoot_);
     }
 
-    const json* variables = nullptr;
-    if (!ArrayMember(object, pointer, "variables", variables)) return false;
     std::unordered_map<std::string, std::string> variablePointers;
-    for (size_t i = 0; variables != nullptr && i < variables->size(); ++i) {
-      if (!Variable(holder, (*variables)[i], Child(Child(pointer, "variables"), i), lastChild, variablePointers))
-        return false;
+    if (!EachElement(object, pointer, "variables", [&](const json& variable, const std::string& at, size_t) {
+          return Variable(holder, variable, at, lastChild, variablePointers);
+        })) {
+      return false;
     }
     if (table == nullptr) return true;
 
-    const json* keys = nullptr;
-    if (!ArrayMember(object, pointer, "keys", keys)) return false;
     DDicoBase* lastKey = nullptr;
-    for (size_t i = 0; keys != nullptr && i < keys->size(); ++i) {
-      if (!Key(table, (*keys)[i], Child(Child(pointer, "keys"), i), i, lastKey)) return false;
+    if (!EachElement(object, pointer, "keys", [&](const json& key, const std::string& at, size_t i) {
+          return Key(table, key, at, i, lastKey);
+        })) {
+      return false;
     }
-    const json* links = nullptr;
-    if (!ArrayMember(object, pointer, "links", links)) return false;
     DDicoBase* lastLink = nullptr;
-    for (size_t i = 0; links != nullptr && i < links->size(); ++i) {
-      if (!Link(table, (*links)[i], Child(Child(pointer, "links"), i), lastLink)) return false;
-    }
-    return true;
+    return EachElement(object, pointer, "links", [&](const json& link, const std::string& at, size_t) {
+      return Link(table, link, at, lastLink);
+    });
   }
 
   bool Variable(DRubric* holder, const json& object, const std::string& pointer, DDicoBase*& lastChild,
@@ -464,13 +467,10 @@ class DicoLoader::Reader {
   }
 
   bool Segments(DDicoBase* owner, DRubricTable* table, DLink* link, const json& object, const std::string& pointer) {
-    const json* segments = nullptr;
-    if (!ArrayMember(object, pointer, "segments", segments)) return false;
     DDicoBase* lastSegment = nullptr;
-    for (size_t i = 0; segments != nullptr && i < segments->size(); ++i) {
-      if (!Segment(owner, table, link, (*segments)[i], Child(Child(pointer, "segments"), i), lastSegment)) return false;
-    }
-    return true;
+    return EachElement(object, pointer, "segments", [&](const json& segment, const std::string& at, size_t) {
+      return Segment(owner, table, link, segment, at, lastSegment);
+    });
   }
 
   bool Segment(DDicoBase* owner, DRubricTable* table, DLink* link, const json& object, const std::string& pointer,
