@@ -53,7 +53,8 @@ class BoundedDomBuilder final : public nlohmann::json_sax<json> {
     std::string key;  // objects: the member being read
   };
 
-  // Where the next value goes; null when it is the document itself.
+  // Puts the next value in its place (the document itself when no level is open) and
+  // answers where it lies.
   json* Place(json&& value) {
     if (levels_.empty()) {
       root_ = std::move(value);
