@@ -154,14 +154,26 @@ TEST(DateDayNumber, AnyNumberGivesADefinedDate) {
   EXPECT_EQ(DateFromDayNumber(DateToDayNumber(D(31, 12, 65535))), D(31, 12, 65535));
 }
 
+struct DateAddCase {
+  sDate start;
+  int32_t days, months;
+  int16_t years;
+  sDate expected;
+};
+
+template <size_t N>
+void ExpectDateAdds(const DateAddCase (&cases)[N]) {
+  for (const DateAddCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.start) + " + " + std::to_string(c.days) + "d " +
+                 std::to_string(c.months) + "m " + std::to_string(c.years) + "y");
+    sDate d = c.start;
+    DateAdd(d, c.days, c.months, c.years);
+    EXPECT_EQ(d, c.expected);
+  }
+}
+
 TEST(DateAdd, CalendarSteps) {
-  struct Case {
-    sDate start;
-    int32_t days, months;
-    int16_t years;
-    sDate expected;
-  };
-  const Case cases[] = {
+  const DateAddCase cases[] = {
       // months: a day past the month's end becomes its last day
       {D(31, 1, 2003), 0, 1, 0, D(28, 2, 2003)},
       {D(31, 1, 2004), 0, 1, 0, D(29, 2, 2004)},
@@ -188,13 +200,7 @@ TEST(DateAdd, CalendarSteps) {
       {D(1, 1, 2400), -146097, 0, 0, D(1, 1, 2000)},
       {D(15, 1, 2003), 0, 0, 0, D(15, 1, 2003)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.start) + " + " + std::to_string(c.days) + "d " +
-                 std::to_string(c.months) + "m " + std::to_string(c.years) + "y");
-    sDate d = c.start;
-    DateAdd(d, c.days, c.months, c.years);
-    EXPECT_EQ(d, c.expected);
-  }
+  ExpectDateAdds(cases);
 }
 
 // Day steps of any size agree with day numbers wherever the year stays within 1-65535.
@@ -260,13 +266,7 @@ TEST(DateAdd, YearWrapsAndHugeCountsFollowTheMonthWalk) {
 }
 
 TEST(DateAdd, InvalidDates) {
-  struct Case {
-    sDate start;
-    int32_t days, months;
-    int16_t years;
-    sDate expected;
-  };
-  const Case cases[] = {
+  const DateAddCase cases[] = {
       // no month, no place in the calendar: unchanged
       {D(0, 0, 0), 1, 0, 0, D(0, 0, 0)},
       {D(0, 0, 0), 0, 1, 1, D(0, 0, 0)},
@@ -282,13 +282,7 @@ TEST(DateAdd, InvalidDates) {
       {D(29, 2, 2003), 1, 0, 0, D(1, 3, 2003)},
       {D(1, 1, 0), -1, 0, 0, D(31, 12, 65535)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.start) + " + " + std::to_string(c.days) + "d " +
-                 std::to_string(c.months) + "m " + std::to_string(c.years) + "y");
-    sDate d = c.start;
-    DateAdd(d, c.days, c.months, c.years);
-    EXPECT_EQ(d, c.expected);
-  }
+  ExpectDateAdds(cases);
 }
 
 std::time_t RealTimeSeconds() {
