@@ -37,15 +37,9 @@ struct StaticBlock {
 // Read-only: nothing ever writes it (a write would fault rather than corrupt every empty text).
 constexpr StaticBlock g_emptyBlock = {{1, 1, kStaticTextCapacity}, {0, 0, 0, 0}};
 
-constexpr uint32_t kStaticCapacity = kStaticTextCapacity;
-
-// Longest text: sizes and capacities stay far from the 32-bit limit and from INT_MAX, so
-// every position fits an int. Operations that would go beyond it leave the text unchanged.
-constexpr int64_t kMaxLength = INT32_MAX - 65536;
-
 inline char* EmptyText() { return const_cast<char*>(g_emptyBlock.text); }
 inline TextBlockHeader* Header(const char* text) { return BlockOfText(text); }
-inline bool IsStatic(const TextBlockHeader* header) { return header->capacity == kStaticCapacity; }
+inline bool IsStatic(const TextBlockHeader* header) { return header->capacity == kStaticTextCapacity; }
 inline uint32_t SizeOf(const char* text) { return Header(text)->size; }
 inline int LengthOf(const char* text) { return static_cast<int>(Header(text)->size) - 1; }
 
@@ -147,7 +141,7 @@ void Assign(char*& text, const char* bytes, size_t length) {
     SetEmpty(text);
     return;
   }
-  if (static_cast<int64_t>(length) > kMaxLength) return;
+  if (static_cast<int64_t>(length) > kMaxTextLength) return;
   char* target = GrowthTarget(text, static_cast<uint32_t>(length + 1));
   if (target == nullptr) {
     std::memmove(text, bytes, length);
@@ -165,7 +159,7 @@ void Assign(char*& text, const char* bytes, size_t length) {
 void Append(char*& text, const char* bytes, size_t length) {
   if (length == 0) return;
   const int old = LengthOf(text);
-  if (old + static_cast<int64_t>(length) > kMaxLength) return;
+  if (old + static_cast<int64_t>(length) > kMaxTextLength) return;
   const uint32_t size = static_cast<uint32_t>(old + length + 1);
   char* target = GrowthTarget(text, size);
   if (target == nullptr) {
@@ -363,7 +357,7 @@ bool Chaine::IsEmpty() const { return SizeOf(data_) == 1; }
 
 void Chaine::SetLength(int n) {
   if (n < 0) n = 0;
-  if (n > kMaxLength) return;
+  if (n > kMaxTextLength) return;
   Resize(data_, static_cast<uint32_t>(n) + 1);
   data_[n] = '\0';
 }
@@ -697,7 +691,7 @@ void Chaine::Insert(int pos, const Chaine& s) {
   const int length = Length();
   const int count = keep.Length();
   const int64_t newLength = int64_t{std::max(pos, length)} + count;
-  if (newLength > kMaxLength) return;
+  if (newLength > kMaxTextLength) return;
   Resize(data_, static_cast<uint32_t>(newLength + 1));
   if (pos < length) {
     std::memmove(data_ + pos + count, data_ + pos, static_cast<size_t>(length - pos));
@@ -728,7 +722,7 @@ void Chaine::Replace(int pos, int count, const Chaine& s) {
   const Chaine keep(s);
   const int inserted = keep.Length();
   const int64_t newLength = int64_t{length} - count + inserted;
-  if (newLength > kMaxLength) return;
+  if (newLength > kMaxTextLength) return;
   if (count == 0 && inserted == 0) return;
   const int tail = length - pos - count;
   if (inserted > count) {
@@ -788,7 +782,7 @@ void Chaine::TrimRight(char c) {
 
 void Chaine::PadLeft(int width, char c) {
   const int length = Length();
-  if (length >= width || width > kMaxLength) return;
+  if (length >= width || width > kMaxTextLength) return;
   Resize(data_, static_cast<uint32_t>(width) + 1);
   std::memmove(data_ + width - length, data_, static_cast<size_t>(length));
   std::memset(data_, c, static_cast<size_t>(width - length));
@@ -797,7 +791,7 @@ void Chaine::PadLeft(int width, char c) {
 
 void Chaine::PadRight(int width, char c) {
   const int length = Length();
-  if (length >= width || width > kMaxLength) return;
+  if (length >= width || width > kMaxTextLength) return;
   Resize(data_, static_cast<uint32_t>(width) + 1);
   std::memset(data_ + length, c, static_cast<size_t>(width - length));
   data_[width] = '\0';
@@ -808,7 +802,7 @@ void Chaine::Quote(char q) {
   int doubled = 0;
   for (int i = 0; i < length; ++i) doubled += data_[i] == q;
   const int64_t newLength = int64_t{length} + doubled + 2;
-  if (newLength > kMaxLength) return;
+  if (newLength > kMaxTextLength) return;
   char* quoted = NewText(static_cast<uint32_t>(newLength + 1));
   char* out = quoted;
   *out++ = q;
@@ -932,7 +926,7 @@ int32_t Chaine::AsLong() const {
 }
 
 void Chaine::SetHex(const unsigned char* bytes, unsigned count) {
-  if (bytes == nullptr || count == 0 || int64_t{count} * 2 > kMaxLength) {
+  if (bytes == nullptr || count == 0 || int64_t{count} * 2 > kMaxTextLength) {
     SetEmpty(data_);
     return;
   }
@@ -973,7 +967,7 @@ bool Chaine::LoadString(unsigned number) {
       SetEmpty(data_);
       return false;
     }
-    if (loaded < room - 1 || room > kMaxLength - 256) break;
+    if (loaded < room - 1 || room > kMaxTextLength - 256) break;
   }
   Header(data_)->size = static_cast<uint32_t>(std::strlen(data_) + 1);
   Compact(data_);

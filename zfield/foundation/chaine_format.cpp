@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr int64_t kMaxLength = INT32_MAX - 65536;
-
 // Results up to this length are made in one run.
 constexpr size_t kStackResult = 256;
 
@@ -125,14 +123,14 @@ class Output {
   }
   // Whether the buffer holds the whole result.
   bool Complete() const { return spilled_ == 0; }
-  // Bytes of the result; any length above kMaxLength reads as kMaxLength + 1.
+  // Bytes of the result; any length above kMaxTextLength reads as kMaxTextLength + 1.
   uint64_t Length() const { return static_cast<uint64_t>(next_ - begin_) + spilled_; }
 
  private:
   size_t Room() const { return static_cast<size_t>(end_ - next_); }
   void Spill(uint64_t count) {
     end_ = next_;
-    spilled_ = std::min<uint64_t>(spilled_ + count, uint64_t{kMaxLength} + 1);
+    spilled_ = std::min<uint64_t>(spilled_ + count, uint64_t{kMaxTextLength} + 1);
   }
 
   char* begin_;
@@ -551,7 +549,7 @@ inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 int64_t ReadNumber(const char*& p) {
   int64_t value = 0;
   for (; IsDigit(*p); ++p) {
-    if (value <= kMaxLength) value = value * 10 + (*p - '0');
+    if (value <= kMaxTextLength) value = value * 10 + (*p - '0');
   }
   return value;
 }
@@ -621,7 +619,7 @@ bool FormatAll(Output& out, const char* format, va_list& args) {
         directive.precision = ReadNumber(p);
       }
     }
-    if (directive.width > kMaxLength || directive.precision > kMaxLength) return false;
+    if (directive.width > kMaxTextLength || directive.precision > kMaxTextLength) return false;
     if (Classify(*p).sizeStart) directive.size = ReadSize(p);
 
     const char conversion = *p;
@@ -680,7 +678,7 @@ Chaine& Chaine::Format(const char* format, ...) {
 
   // The arguments may point into this text, so the result goes to a block of its own.
   Chaine result;
-  if (made && length > 0 && length <= uint64_t{kMaxLength}) {
+  if (made && length > 0 && length <= uint64_t{kMaxTextLength}) {
     // A new block owned once, as every text block starts.
     const uint32_t size = static_cast<uint32_t>(length) + 1;
     TextBlockHeader* block = BlockStorage::Allocate(size);

@@ -23,6 +23,10 @@ static_assert(sizeof(TextBlockHeader) == 12);
 // Capacity of the static empty texts; no allocated block has it.
 inline constexpr uint32_t kStaticTextCapacity = 1;
 
+// Longest text: sizes and capacities stay far from the 32-bit limit and from INT_MAX, so
+// every position fits an int. Operations that would go beyond it leave the text unchanged.
+inline constexpr int64_t kMaxTextLength = INT32_MAX - 65536;
+
 inline char* TextOfBlock(TextBlockHeader* block) { return reinterpret_cast<char*>(block + 1); }
 inline TextBlockHeader* BlockOfText(const char* text) {
   return reinterpret_cast<TextBlockHeader*>(const_cast<char*>(text)) - 1;
