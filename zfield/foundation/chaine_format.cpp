@@ -25,7 +25,6 @@
 
 #include <zfield/foundation/chaine.h>
 
-#include <zfield/foundation/block_storage.h>
 #include <zfield/foundation/exact_decimal.h>
 
 #include <algorithm>
@@ -679,13 +678,8 @@ Chaine& Chaine::Format(const char* format, ...) {
   // The arguments may point into this text, so the result goes to a block of its own.
   Chaine result;
   if (made && length > 0 && length <= uint64_t{kMaxTextLength}) {
-    // A new block owned once, as every text block starts.
-    const uint32_t size = static_cast<uint32_t>(length) + 1;
-    TextBlockHeader* block = BlockStorage::Allocate(size);
-    block->references = 1;
-    block->size = size;
-    result.data_ = TextOfBlock(block);  // in place of the empty text, which is not counted
-    result.data_[length] = '\0';
+    // The empty result gets a block of exactly length + 1 bytes, owned once and terminated.
+    result.SetLength(static_cast<int>(length));
     if (first.Complete()) {
       std::memcpy(result.data_, buffer, static_cast<size_t>(length));
     } else {
