@@ -12,20 +12,12 @@ namespace {
 
 using text_fields::CharsValue;
 using text_fields::FieldValue;
+using text_fields::FirstPosition;
 using text_fields::IsDigit;
 using text_fields::Value;
 using text_fields::Within;
 
 bool IsDateSeparator(char c) { return c == '/' || c == '-' || c == ' ' || c == '.'; }
-
-// Position of the first separator character, -1 when there is none.
-int FirstDateSeparator(const Chaine& text) {
-  const int length = text.Length();
-  for (int i = 0; i < length; ++i) {
-    if (IsDateSeparator(text[i])) return i;
-  }
-  return -1;
-}
 
 // The text with every run of spaces reduced to one space.
 Chaine CollapseSpaces(const Chaine& text) {
@@ -175,7 +167,7 @@ bool DateFromText(sDate& date, Chaine text, int format) {
       if (text.Length() < reading.minimumLength) return false;
       break;
     case Layout::Separated: {
-      const int at = FirstDateSeparator(text);
+      const int at = FirstPosition(text, IsDateSeparator);
       if (at < 0) return false;
       separator = text[at];
       break;
@@ -201,10 +193,7 @@ int DetectDateFormat(const Chaine& text) {
   const auto digit = [&t](int i) { return IsDigit(t[i]); };
   const auto chars = [&t](int from, int to) { return t.Chars(from, to); };
   const auto rest = [&t](int from) { return t.Rest(from); };
-  int firstSeparator = -1;
-  for (int i = 0; i < n && firstSeparator < 0; ++i) {
-    if (sep(i)) firstSeparator = i;
-  }
+  const int firstSeparator = FirstPosition(t, IsDateSeparator);
 
   switch (n) {
     case 0:

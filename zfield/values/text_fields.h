@@ -66,6 +66,17 @@ inline int32_t FieldValue(const Chaine& text, char separator, int index) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Position of the first character of text (a Chaine or a TrimmedText) for which isWanted
+// holds, -1 when there is none.
+template <class Text, class Predicate>
+int FirstPosition(const Text& text, Predicate isWanted) {
+  const int length = text.Length();
+  for (int i = 0; i < length; ++i) {
+    if (isWanted(text[i])) return i;
+  }
+  return -1;
+}
+
 inline bool Within(int32_t value, int32_t low, int32_t high) {
   return value >= low && value <= high;
 }

@@ -6,6 +6,7 @@ namespace {
 
 using text_fields::CharsValue;
 using text_fields::FieldValue;
+using text_fields::FirstPosition;
 using text_fields::IsDigit;
 using text_fields::Within;
 
@@ -32,15 +33,6 @@ void MoveClock(sTime& time, int64_t seconds) {
 }
 
 bool IsTimeSeparator(char c) { return c == ':' || c == ' '; }
-
-// Position of the first separator character, -1 when there is none.
-int FirstTimeSeparator(const Chaine& text) {
-  const int length = text.Length();
-  for (int i = 0; i < length; ++i) {
-    if (IsTimeSeparator(text[i])) return i;
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -96,7 +88,7 @@ bool TimeFromText(sTime& time, const Chaine& text, int format) {
   switch (format) {
     case 1:
     case 3: {
-      const int at = FirstTimeSeparator(text);
+      const int at = FirstPosition(text, IsTimeSeparator);
       if (at < 0) return false;
       const char separator = text[at];
       time.hour = field(FieldValue(text, separator, 0));
@@ -129,8 +121,7 @@ int DetectTimeFormat(const Chaine& text) {
   const auto hours = [&t](int from, int to) { return Within(t.Chars(from, to), 0, 23); };
   const auto sixty = [&t](int from, int to) { return Within(t.Chars(from, to), 0, 59); };
   const auto sixtyRest = [&t](int from) { return Within(t.Rest(from), 0, 59); };
-  bool separated = false;
-  for (int i = 0; i < n && !separated; ++i) separated = sep(i);
+  const bool separated = FirstPosition(t, IsTimeSeparator) >= 0;
 
   switch (n) {
     case 0:
