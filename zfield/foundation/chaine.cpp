@@ -82,37 +82,31 @@ char* GrowthTarget(const char* text, uint32_t size) {
 }
 
 // Makes text hold size bytes (terminator included), keeping the first min(old size, size)
-// bytes. The terminator is the caller's to write.
-void Resize(char*& text, uint32_t size) {
+// bytes; with keepContent false, for content about to be replaced, a move copies nothing.
+// The terminator is the caller's to write.
+void Resize(char*& text, uint32_t size, bool keepContent = true) {
   char* target = GrowthTarget(text, size);
   if (target == nullptr) {
     Header(text)->size = size;
     return;
   }
-  std::memcpy(target, text, std::min(SizeOf(text), size));
+  if (keepContent) std::memcpy(target, text, std::min(SizeOf(text), size));
   Drop(text);
   text = target;
 }
 
-// As Resize, for content about to be replaced: nothing is copied.
-void ResizeDiscarding(char*& text, uint32_t size) {
-  char* target = GrowthTarget(text, size);
-  if (target == nullptr) {
-    Header(text)->size = size;
-    return;
-  }
+// Moves text into a new block of exactly its size, owned once.
+void MoveToOwnBlock(char*& text) {
+  const uint32_t size = SizeOf(text);
+  char* copy = NewText(size);
+  std::memcpy(copy, text, size);
   Drop(text);
-  text = target;
+  text = copy;
 }
 
 void MakeUnique(char*& text) {
   const TextBlockHeader* header = Header(text);
-  if (header->references > 1 || IsStatic(header)) {
-    char* copy = NewText(header->size);
-    std::memcpy(copy, text, header->size);
-    Drop(text);
-    text = copy;
-  }
+  if (header->references > 1 || IsStatic(header)) MoveToOwnBlock(text);
 }
 
 // Moves the text into a block of exactly its size; an empty text becomes the shared one.
@@ -124,10 +118,7 @@ void Compact(char*& text) {
     return;
   }
   if (header->references == 1 && header->capacity == AllocatedCapacity(header->size)) return;
-  char* copy = NewText(header->size);
-  std::memcpy(copy, text, header->size);
-  Drop(text);
-  text = copy;
+  MoveToOwnBlock(text);
 }
 
 void SetEmpty(char*& text) {
@@ -958,7 +949,7 @@ bool Chaine::LoadString(unsigned number) {
   // is tried again with room for 256 more characters.
   for (int room = 256;; room += 256) {
     if (static_cast<int>(SizeOf(data_)) < room + 1) {
-      ResizeDiscarding(data_, static_cast<uint32_t>(room + 1));
+      Resize(data_, static_cast<uint32_t>(room + 1), /*keepContent=*/false);
     } else {
       MakeUnique(data_);
     }
