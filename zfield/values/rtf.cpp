@@ -736,7 +736,7 @@ void RtfToText(Chaine& text) {
 }
 
 bool IsRtf(const Chaine& text) {
-  constexpr std::string_view kSignature = "{\\rtf1";
+  constexpr std::string_view kSignature = kOpening;  // what TextToRtf writes first
   char collected[kSignature.size()];
   size_t count = 0;
   const int length = text.Length();
