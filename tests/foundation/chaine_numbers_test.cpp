@@ -1,4 +1,4 @@
-// Numbers in and out of a Chaine: AsLong, SetHex, HexValue.
+// Numbers in and out of a Chaine: AsLong, the assignment of integers, SetHex, HexValue.
 
 #include <zfield/foundation/chaine.h>
 
@@ -33,6 +33,33 @@ TEST(ChaineNumbers, AsLongReadsLikeAtoiWithoutSpaces) {
   for (const Case& c : cases) {
     const Chaine text = c.length < 0 ? Chaine(c.text) : Chaine(c.text, c.length);
     EXPECT_EQ(text.AsLong(), c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(ChaineNumbers, AssignedIntegersBecomeTheirDecimalText) {
+  struct Signed {
+    int32_t value;
+    const char* expected;
+  };
+  const Signed signedCases[] = {
+      {0, "0"}, {7, "7"}, {-42, "-42"}, {1000000, "1000000"},
+      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"},
+  };
+  for (const Signed& c : signedCases) {
+    Chaine text(std::string(300, 'x').c_str());  // a larger block to replace
+    text = c.value;
+    EXPECT_EQ(std::string(text.Data()), c.expected) << c.value;
+    EXPECT_EQ(text.Length(), static_cast<int>(std::string(c.expected).size()));
+  }
+  struct Unsigned {
+    uint32_t value;
+    const char* expected;
+  };
+  const Unsigned unsignedCases[] = {{0u, "0"}, {9u, "9"}, {2147483648u, "2147483648"}, {UINT32_MAX, "4294967295"}};
+  for (const Unsigned& c : unsignedCases) {
+    Chaine text("old");
+    text = c.value;
+    EXPECT_EQ(std::string(text.Data()), c.expected) << c.value;
   }
 }
 

@@ -165,6 +165,21 @@ void Append(char*& text, const char* bytes, size_t length) {
   text[old + length] = '\0';
 }
 
+// Replaces the content with the decimal digits of magnitude, after a minus sign when negative,
+// in a block of exactly their size.
+void AssignDecimal(char*& text, uint32_t magnitude, bool negative) {
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--p = '-';
+  Assign(text, p, static_cast<size_t>(end - p));
+  Compact(text);
+}
+
 using TextScan::Upper;
 
 inline bool SameChar(char a, char b, bool noCase) {
@@ -312,30 +327,13 @@ Chaine& Chaine::operator=(const char* text) {
 Chaine& Chaine::operator=(int32_t value) {
   // _ltoa in radix 10: a minus sign before a negative value, nothing else.
   const bool negative = value < 0;
-  uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) *--p = '-';
-  Assign(data_, p, static_cast<size_t>(end - p));
-  Compact(data_);
+  AssignDecimal(data_, negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value),
+                negative);
   return *this;
 }
 
 Chaine& Chaine::operator=(uint32_t value) {
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  Assign(data_, p, static_cast<size_t>(end - p));
-  Compact(data_);
+  AssignDecimal(data_, value, false);
   return *this;
 }
 
