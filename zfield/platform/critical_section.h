@@ -17,11 +17,7 @@ class LightLock {
   LightLock& operator=(const LightLock&) = delete;
 
   void Enter() {
-    uint32_t expected = kFree;
-    if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
-                                        std::memory_order_relaxed)) {
-      EnterContended();
-    }
+    if (!TryEnter()) EnterContended();
   }
   // True when the lock was free and is now held by the caller.
   bool TryEnter() {
