@@ -121,19 +121,8 @@ bool BlockPool::AppendSegment() {
 
 TextBlockHeader* BlockPool::Allocate(uint32_t n) {
   if (n > blockCapacity_) return HeapBlock(n | 1);
-  lock_.Enter();
-  TextBlockHeader* block = freeHead_;
-  // An empty list means the last segment append was refused; try again, then make do.
-  if (block == nullptr && !AppendSegment()) {
-    lock_.Leave();
-    return HeapBlock(kFallbackCapacity);
-  }
-  block = freeHead_;
-  freeHead_ = NextFree(block);
-  ++blocksInUse_;
-  if (freeHead_ == nullptr) AppendSegment();
-  lock_.Leave();
-  return block;
+  TextBlockHeader* block;
+  return AllocateMany(&block, 1) == 1 ? block : HeapBlock(kFallbackCapacity);
 }
 
 void BlockPool::Release(TextBlockHeader* block) {
@@ -142,17 +131,15 @@ void BlockPool::Release(TextBlockHeader* block) {
     std::free(block);
     return;
   }
-  lock_.Enter();
-  SetNextFree(block, freeHead_);
-  freeHead_ = block;
-  --blocksInUse_;
-  lock_.Leave();
+  ReleaseMany(&block, 1);
 }
 
 uint32_t BlockPool::AllocateMany(TextBlockHeader** blocks, uint32_t count) {
   uint32_t taken = 0;
   {
     LockGuard guard(lock_);
+    // An empty list means the last segment append was refused; it is tried again, and when
+    // refused once more the caller makes do with fewer blocks.
     while (taken < count) {
       if (freeHead_ == nullptr && !AppendSegment()) break;
       TextBlockHeader* block = freeHead_;
