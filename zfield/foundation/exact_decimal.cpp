@@ -44,6 +44,15 @@ constexpr bool EstimateHoldsForEveryDouble() {
 }
 static_assert(EstimateHoldsForEveryDouble());
 
+// The width decimal digits of value (below 10^width), leading zeros included; answers their end.
+char* WritePaddedDigits(uint64_t value, int width, char* out) {
+  for (int j = width - 1; j >= 0; --j) {
+    out[j] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + width;
+}
+
 // An unsigned integer wide enough for every exact expansion: m × 5^1074 with m < 2^53 takes
 // 2547 bits, m × 2^971 takes 1024. Limbs are 32-bit, least significant first.
 class WideUnsigned {
@@ -117,14 +126,7 @@ class WideUnsigned {
     while (size_ > 0) chunks[count++] = DivideBy(1000000000);
     if (count == 0) return out;
     out = std::to_chars(out, out + 9, chunks[count - 1]).ptr;
-    for (int i = count - 2; i >= 0; --i) {
-      uint32_t chunk = chunks[i];
-      for (int j = 8; j >= 0; --j) {
-        out[j] = static_cast<char>('0' + chunk % 10);
-        chunk /= 10;
-      }
-      out += 9;
-    }
+    for (int i = count - 2; i >= 0; --i) out = WritePaddedDigits(chunks[i], 9, out);
     return out;
   }
 
@@ -162,12 +164,7 @@ char* WriteDecimal(Unsigned128 value, char* out) {
   constexpr uint64_t kTenToThe19 = 10000000000000000000u;
   if (value >> 64 == 0) return WriteDecimal(static_cast<uint64_t>(value), out);
   out = WriteDecimal(static_cast<uint64_t>(value / kTenToThe19), out);
-  uint64_t low = static_cast<uint64_t>(value % kTenToThe19);
-  for (int j = 18; j >= 0; --j) {
-    out[j] = static_cast<char>('0' + low % 10);
-    low /= 10;
-  }
-  return out + 19;
+  return WritePaddedDigits(static_cast<uint64_t>(value % kTenToThe19), 19, out);
 }
 
 // m × 5^places shifted right by shift bits, rounded at the last bit shifted out: the rounded
