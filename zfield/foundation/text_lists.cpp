@@ -198,11 +198,10 @@ Chaine& Chaine::Join(char sep, const PTableau<Chaine>& items) {
   }
   int64_t total = int64_t{n} - 1;
   for (const Chaine& item : items) total += item.Length();
-  // Beyond the longest text SetLength refuses: the text then stays as it was.
-  if (total > INT32_MAX) return *this;
+  // Beyond the longest text the text stays as it was.
+  if (total > kMaxTextLength) return *this;
   Chaine joined;
   joined.SetLength(static_cast<int>(total));
-  if (joined.Length() != total) return *this;
   char* out = joined.WritableData();
   for (uint32_t i = 0; i < n; ++i) {
     if (i > 0) *out++ = sep;
